@@ -1,0 +1,93 @@
+# How a deliverable is built: its own copy of the kernel, the board support
+# package, the driver-library layer and the start-up code, compiled with its
+# settings folder (zolka_settings.h) first on the include path, plus its
+# application sources. The same sources build for the simulated board and the chip.
+
+set(ZOLKA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+set(ZOLKA_KERNEL_SOURCES
+    ${ZOLKA_ROOT}/rtos/threads.cpp
+    ${ZOLKA_ROOT}/rtos/thread_kill.cpp
+    ${ZOLKA_ROOT}/rtos/semaphores.cpp
+    ${ZOLKA_ROOT}/rtos/events.cpp
+    ${ZOLKA_ROOT}/rtos/critical_section.cpp)
+set(ZOLKA_FIFO_SOURCES ${ZOLKA_ROOT}/rtos/fifo.cpp)
+set(ZOLKA_BSP_SOURCES
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/ClockSys.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/delay.cpp)
+set(ZOLKA_DRIVERLIB_SOURCES
+    ${ZOLKA_ROOT}/platform/driverlib/cs.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/flashctl.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/fpu.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/gpio.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/pcm.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/sysctl_delay.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/timer32.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/wdt_a.cpp)
+set(ZOLKA_STARTUP_SOURCES
+    ${ZOLKA_ROOT}/platform/startup/vector_table.cpp
+    ${ZOLKA_ROOT}/platform/startup/system_init.cpp)
+set(ZOLKA_COMMON_INCLUDES
+    ${ZOLKA_ROOT}/rtos
+    ${ZOLKA_ROOT}/platform/include
+    ${ZOLKA_ROOT}/platform/startup
+    ${ZOLKA_ROOT}/BoardSupportPackage/inc)
+
+if(ZOLKA_TARGET STREQUAL "sim")
+    set(ZOLKA_PORT_SOURCES ${ZOLKA_ROOT}/rtos/port/sim/port_sim.cpp)
+    set(ZOLKA_RESET_SOURCES ${ZOLKA_ROOT}/platform/startup/reset_sim.cpp)
+    # Every basic block of firmware code calls the simulated CPU's clock; the
+    # arc counters make empty loops visible to it (sim/loop_visibility.cpp).
+    set(ZOLKA_INSTRUMENT_OPTIONS -fsanitize-coverage=trace-pc -fprofile-arcs)
+    set(ZOLKA_FIRMWARE_OPTIONS ${ZOLKA_INSTRUMENT_OPTIONS} -fno-exceptions -fno-rtti -fno-pie
+                               -Wall -Wextra -Wno-unused-parameter)
+    set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_SIM=1)
+else()
+    set(ZOLKA_PORT_SOURCES
+        ${ZOLKA_ROOT}/rtos/port/cortex_m4/port_cortex_m4.cpp
+        ${ZOLKA_ROOT}/rtos/port/cortex_m4/context_switch.S)
+    set(ZOLKA_RESET_SOURCES ${ZOLKA_ROOT}/platform/startup/reset_msp432.cpp)
+    set(ZOLKA_FIRMWARE_OPTIONS -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter)
+    set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_CHIP=1)
+endif()
+
+# zolka_firmware_objects(<name> SETTINGS <dir> [FIFO] [SOURCES ...] [APP_MAIN <file>])
+# Object library <name>_firmware: the deliverable's kernel, board support,
+# platform layer and start-up, with its settings, and its application sources.
+function(zolka_firmware_objects name)
+    cmake_parse_arguments(FW "FIFO" "SETTINGS;APP_MAIN" "SOURCES" ${ARGN})
+    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
+                ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
+    if(FW_FIFO)
+        list(APPEND sources ${ZOLKA_FIFO_SOURCES})
+    endif()
+    if(FW_APP_MAIN)
+        list(APPEND sources ${FW_APP_MAIN})
+        if(ZOLKA_TARGET STREQUAL "sim")
+            # The program's main becomes the firmware's reset entry, beside the simulator's own main.
+            set_source_files_properties(${FW_APP_MAIN} PROPERTIES COMPILE_DEFINITIONS main=zolka_firmware_main)
+        endif()
+    endif()
+    add_library(${name}_firmware OBJECT ${sources})
+    target_include_directories(${name}_firmware PUBLIC ${FW_SETTINGS} ${ZOLKA_COMMON_INCLUDES})
+    target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
+    target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+endfunction()
+
+# zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [SOURCES ...])
+# One deliverable: a simulator executable, or a chip image (.elf, .hex, .map)
+# with its size report.
+function(zolka_program name)
+    zolka_firmware_objects(${name} ${ARGN})
+    if(ZOLKA_TARGET STREQUAL "sim")
+        add_executable(${name} $<TARGET_OBJECTS:${name}_firmware>)
+        target_link_libraries(${name} PRIVATE zolka_sim_program)
+    else()
+        zolka_chip_image(${name})
+    endif()
+endfunction()
+
+if(NOT ZOLKA_TARGET STREQUAL "sim")
+    include(${CMAKE_CURRENT_LIST_DIR}/chip_image.cmake)
+endif()

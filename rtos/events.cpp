@@ -1,0 +1,82 @@
+// Periodic events, run by the tick, and interrupt events, installed into the
+// kernel's RAM copy of the vector table.
+#include "msp432_registers.h"
+#include "zolka.h"
+
+ptcb_t Pthread[zolka::kPeriodicEvents];
+uint32_t NumberOfPthreads;
+ptcb_t* CurrentlyRunningPeriodicThread;
+alignas(256) uint32_t RamVectorTable[kVectorCount];
+
+// Copies the vector table in use into RAM and points VTOR at the copy.
+// Called from: ZOLKA_Init.
+void ZOLKA_InitRamVectorTable(void)
+{
+    const auto* in_use = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(uint32_t(SCB_VTOR)));
+    for (uint32_t i = 0; i < kVectorCount; ++i) {
+        RamVectorTable[i] = in_use[i];
+    }
+    SCB_VTOR = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(RamVectorTable));
+}
+
+// Adds a handler that the tick calls every period ms. Called from: main and threads.
+sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period)
+{
+    const int32_t state = StartCriticalSection();
+    if (NumberOfPthreads >= zolka::kPeriodicEvents) {
+        EndCriticalSection(state);
+        return THREAD_LIMIT_REACHED;
+    }
+    const uint32_t n = NumberOfPthreads;
+    ptcb_t* e = &Pthread[n];
+    e->handler = handler;
+    e->period = period;
+    e->exec_time = SystemTime + period + n;  // n staggers events added together
+    if (n == 0) {
+        e->next = e;
+        e->prev = e;
+    } else {
+        ptcb_t* first = &Pthread[0];
+        ptcb_t* last = first->prev;
+        e->prev = last;
+        e->next = first;
+        last->next = e;
+        first->prev = e;
+    }
+    ++NumberOfPthreads;
+    EndCriticalSection(state);
+    return NO_ERROR;
+}
+
+// Runs the events due at this tick. Called from: the tick only.
+void ZOLKA_RunPeriodicEvents(void)
+{
+    for (uint32_t i = 0; i < NumberOfPthreads; ++i) {
+        CurrentlyRunningPeriodicThread = CurrentlyRunningPeriodicThread->next;
+        ptcb_t* e = CurrentlyRunningPeriodicThread;
+        if (e->exec_time == SystemTime) {
+            e->exec_time = SystemTime + e->period;
+            e->handler();
+        }
+    }
+}
+
+// Installs a device interrupt handler with its priority (0..6) and enables the
+// line. Called from: main and threads.
+sched_err_code_t ZOLKA_AddAperiodicEvent_Priority(void (*handler)(void), uint32_t priority, int32_t IRQn)
+{
+    const int32_t state = StartCriticalSection();
+    sched_err_code_t result = NO_ERROR;
+    if (IRQn < 0 || IRQn > static_cast<int32_t>(zolka::kIrqMax)) {
+        result = IRQn_INVALID;
+    } else if (priority >= zolka::kLowestInterruptPriority) {
+        result = HWI_PRIORITY_INVALID;  // 7 belongs to the tick and the switch
+    } else {
+        const auto irq = static_cast<uint32_t>(IRQn);
+        RamVectorTable[irq + kCoreExceptionCount] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler));
+        NVIC_IPR_BYTE(irq) = static_cast<uint8_t>(priority << 5);
+        NVIC_ISER(irq / 32u) = 1u << (irq % 32u);
+    }
+    EndCriticalSection(state);
+    return result;
+}

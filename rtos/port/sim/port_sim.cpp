@@ -1,0 +1,55 @@
+// The kernel's port to the simulated CPU: the same entry points as the
+// Cortex-M4F port, with host stacks in place of the chip's stack frames.
+//
+// A thread's context is its host stack, suspended inside this context switch;
+// the kernel's initial frame still tells where a new thread starts (its pc
+// word) and where it goes when its entry function returns (its lr word).
+#include "cpu_core.h"
+#include "port/port.h"
+#include "zolka.h"
+
+extern "C" {
+void sim_thread_prepare(uint32_t slot, uint32_t chip_stack_bytes);
+void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
+[[noreturn]] void sim_thread_start_first(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
+}
+
+namespace {
+
+constexpr uint32_t kFrameLrWord = 13;
+constexpr uint32_t kFramePcWord = 14;
+
+uint32_t slot_of(const tcb_t* t) { return static_cast<uint32_t>(t - threadControlBlocks); }
+
+using ThreadFunction = void (*)(void);
+
+ThreadFunction frame_function(const tcb_t* t, uint32_t word)
+{
+    return reinterpret_cast<ThreadFunction>(static_cast<uintptr_t>(static_cast<uint32_t>(t->sp[word])));
+}
+
+} // namespace
+
+void Port_ThreadPrepared(uint32_t slot)
+{
+    sim_thread_prepare(slot, zolka::kStackWords * sizeof(int32_t));
+}
+
+void ZOLKA_Start(tcb_t* first)
+{
+    cpu_disable_interrupts();
+    sim_thread_start_first(slot_of(first), frame_function(first, kFramePcWord), frame_function(first, kFrameLrWord),
+                           first->name);
+}
+
+// The context switch: the running thread stays suspended here until the
+// scheduler chooses it again.
+void PendSV_Handler(void)
+{
+    cpu_disable_interrupts();
+    ZOLKA_RunScheduler();
+    tcb_t* const next = CurrentlyRunningThread;
+    sim_thread_switch(slot_of(next), frame_function(next, kFramePcWord), frame_function(next, kFrameLrWord),
+                      next->name);
+    cpu_enable_interrupts();
+}

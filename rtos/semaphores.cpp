@@ -1,0 +1,54 @@
+// Counting semaphores that block their waiters.
+//
+// A semaphore is a signed count owned by the program: positive, free units;
+// -n, n threads blocked. A blocked thread records the semaphore in its control
+// block and is skipped by the scheduler until a signal clears it. The signal
+// hands its unit straight to the first waiter met walking the ring from the
+// signaller's successor, and does not switch.
+#include "cpu_core.h"
+#include "zolka.h"
+
+// Sets the count; threads already blocked on s stay blocked.
+// Called from: main and threads.
+void ZOLKA_InitSemaphore(semaphore_t* s, int32_t value)
+{
+    const int32_t state = StartCriticalSection();
+    *s = value;
+    EndCriticalSection(state);
+}
+
+// Takes a unit, blocking while none is free. Called from: threads only.
+void ZOLKA_WaitSemaphore(semaphore_t* s)
+{
+    const int32_t state = StartCriticalSection();
+    *s = *s - 1;
+    if (*s < 0) {
+        tcb_t* const self = CurrentlyRunningThread;
+        self->blocked = s;
+        cpu_enable_interrupts();
+        StartContextSwitch();
+        // With no thread ready the scheduler falls back to the head of the
+        // ring, which may be this thread: it stays here until a signal comes.
+        while (volatile_read(self->blocked) != nullptr) {
+        }
+    }
+    EndCriticalSection(state);
+}
+
+// Releases a unit; readies one waiter if there is any.
+// Called from: threads, periodic events and interrupt handlers.
+void ZOLKA_SignalSemaphore(semaphore_t* s)
+{
+    const int32_t state = StartCriticalSection();
+    *s = *s + 1;
+    if (*s <= 0) {
+        tcb_t* t = CurrentlyRunningThread->next;
+        for (uint32_t i = 0; i < zolka::kThreadSlots; ++i, t = t->next) {
+            if (t->blocked == s) {
+                t->blocked = nullptr;
+                break;
+            }
+        }
+    }
+    EndCriticalSection(state);
+}

@@ -1,0 +1,263 @@
+// Threads, the ring of live threads, launch, the tick, the scheduler and sleep.
+//
+// All threads sit in one ring ordered by priority (0 most urgent). There is no
+// ready list: the scheduler walks the ring and skips threads that are asleep or
+// blocked. The tick runs every millisecond, wakes sleepers whose wake time has
+// come and requests a context switch; the port's switch saves the running
+// thread, runs the scheduler and restores the chosen one.
+#include <cstring>
+
+#include "BSP.h"
+#include "ClockSys.h"
+#include "cpu_core.h"
+#include "msp432_registers.h"
+#include "port/port.h"
+#include "zolka.h"
+
+tcb_t threadControlBlocks[zolka::kThreadSlots];
+int32_t threadStacks[zolka::kThreadSlots][zolka::kStackWords];
+uint32_t NumberOfThreads;
+uint16_t IDCounter;
+volatile uint32_t SystemTime;
+tcb_t* head;
+tcb_t* volatile CurrentlyRunningThread;
+
+namespace {
+
+constexpr uint32_t kFrameWords = 16;
+constexpr uint32_t kStartingWord = zolka::kStackWords - kFrameWords;
+constexpr uint32_t kThumbState = 0x01000000u;
+
+bool is_ready(const tcb_t* t) { return t->blocked == nullptr && t->asleep == 0; }
+
+void write_initial_frame(uint32_t slot, void (*entry)(void))
+{
+    int32_t* frame = &threadStacks[slot][kStartingWord];
+    static constexpr uint32_t kFiller[kFrameWords] = {
+        0x04040404u, 0x05050505u, 0x06060606u, 0x07070707u, // r4..r7
+        0x08080808u, 0x09090909u, 0x10101010u, 0x11111111u, // r8..r11
+        0u,          0x01010101u, 0x02020202u, 0x03030303u, // r0..r3
+        0x12121212u, 0u,          0u,          kThumbState, // r12, lr, pc, xPSR
+    };
+    for (uint32_t i = 0; i < kFrameWords; ++i) {
+        frame[i] = static_cast<int32_t>(kFiller[i]);
+    }
+    // lr: a thread whose entry function returns ends itself there.
+    frame[13] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&ZOLKA_ThreadReturned));
+    frame[14] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(entry) & kFramePcMask);
+    threadControlBlocks[slot].sp = frame;
+}
+
+void start_tick()
+{
+    SYSTICK_CTRL = 0;
+    SYSTICK_LOAD = ClockSys_GetSysFreq() / 1000u - 1u;
+    SYSTICK_VAL = 0;
+    SCB_SHPR_BYTE(kExceptionSysTick) = static_cast<uint8_t>(zolka_settings::kTickPriority << 5);
+    SCB_SHPR_BYTE(kExceptionPendSv) = static_cast<uint8_t>(zolka_settings::kSwitchPriority << 5);
+    SYSTICK_CTRL = SYSTICK_CTRL_CLKSOURCE | SYSTICK_CTRL_TICKINT | SYSTICK_CTRL_ENABLE;
+}
+
+} // namespace
+
+void ZOLKA_Init(void)
+{
+    IDCounter = 0;
+    SystemTime = 0;
+    NumberOfThreads = 0;
+    NumberOfPthreads = 0;
+    BSP_InitBoard();
+    ZOLKA_InitRamVectorTable();
+}
+
+OrganizedPriorityObject_t FindEmptyTcb(int32_t priority)
+{
+    OrganizedPriorityObject_t result{};
+    result.err = NO_ERROR;
+    if (NumberOfThreads != 0) {
+        const auto wanted = static_cast<uint8_t>(priority);
+        tcb_t* t = head;
+        bool placed = false;
+        for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
+            if (t->priority >= wanted) {
+                result.next = t;
+                result.prev = t->prev;
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) {
+            result.next = head;
+            result.prev = head->prev;
+        }
+    }
+    uint32_t slot = 0;
+    while (slot < zolka::kThreadSlots && threadControlBlocks[slot].alive != 0) {
+        ++slot;
+    }
+    if (slot == zolka::kThreadSlots) {
+        result.err = THREAD_LIMIT_REACHED;
+        return result;
+    }
+    result.empty_slot = slot;
+    result.current = &threadControlBlocks[slot];
+    return result;
+}
+
+sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, uint32_t starvation_age,
+                                 const char* name)
+{
+    const int32_t state = StartCriticalSection();
+    if (NumberOfThreads >= zolka::kMaxLiveThreads) {
+        EndCriticalSection(state);
+        return THREAD_LIMIT_REACHED;
+    }
+    const OrganizedPriorityObject_t place = FindEmptyTcb(priority);
+    if (place.err != NO_ERROR) {
+        EndCriticalSection(state);
+        return place.err;
+    }
+    tcb_t* t = place.current;
+    write_initial_frame(place.empty_slot, entry);
+    t->priority = static_cast<uint8_t>(priority);
+    t->priority_perm = t->priority;
+    t->alive = 1;
+    t->asleep = 0;
+    t->sleep_count = 0;
+    t->age = 0;
+    t->blocked = nullptr;
+    t->starvation_age = starvation_age;
+    t->id = static_cast<threadId_t>(reinterpret_cast<uintptr_t>(t)) | (static_cast<uint32_t>(IDCounter) << 16);
+    ++IDCounter;
+    std::memset(t->name, 0, sizeof t->name);
+    for (uint32_t i = 0; name != nullptr && i < sizeof t->name; ++i) {
+        t->name[i] = name[i];
+        if (name[i] == '\0') {
+            break;
+        }
+    }
+    if (NumberOfThreads == 0) {
+        t->next = t;
+        t->prev = t;
+        head = t;
+    } else {
+        t->next = place.next;
+        t->prev = place.prev;
+        place.prev->next = t;
+        place.next->prev = t;
+        if (head->priority >= t->priority) {
+            head = t;
+        }
+    }
+    Port_ThreadPrepared(place.empty_slot);
+    ++NumberOfThreads;
+    EndCriticalSection(state);
+    return NO_ERROR;
+}
+
+sched_err_code_t ZOLKA_AddThread__Def_Starvation(void (*entry)(void), int32_t priority, const char* name)
+{
+    return ZOLKA_AddThread(entry, priority, 100, name);
+}
+
+sched_err_code_t ZOLKA_Launch_Priority(void)
+{
+    if (NumberOfThreads == 0) {
+        return NO_THREADS_SCHEDULED;
+    }
+    CurrentlyRunningPeriodicThread = &Pthread[0];
+    CurrentlyRunningThread = head;
+    start_tick();
+    ZOLKA_Start(head);
+}
+
+int32_t ZOLKA_Launch(void)
+{
+    CurrentlyRunningPeriodicThread = &Pthread[0];
+    CurrentlyRunningThread = &threadControlBlocks[0];
+    start_tick();
+    ZOLKA_Start(&threadControlBlocks[0]);
+}
+
+void ZOLKA_Scheduler_Priority(void)
+{
+    tcb_t* const running = CurrentlyRunningThread;
+    tcb_t* candidate = nullptr;
+    tcb_t* t = head;
+    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
+        if (is_ready(t)) {
+            candidate = t;
+            break;
+        }
+    }
+    if (candidate == nullptr) {
+        CurrentlyRunningThread = head;
+        return;
+    }
+    // Equal-priority rule: while the running thread shares the candidate's
+    // priority, the next ready thread of that priority after the candidate runs.
+    if (running->priority != candidate->priority || candidate->next->priority != candidate->priority) {
+        CurrentlyRunningThread = candidate;
+        return;
+    }
+    for (tcb_t* u = candidate->next; u != candidate && u->priority == candidate->priority; u = u->next) {
+        if (is_ready(u)) {
+            CurrentlyRunningThread = u;
+            return;
+        }
+    }
+    CurrentlyRunningThread = candidate;
+}
+
+void ZOLKA_Scheduler(void)
+{
+    tcb_t* t = CurrentlyRunningThread->next;
+    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
+        if (is_ready(t)) {
+            CurrentlyRunningThread = t;
+            return;
+        }
+    }
+}
+
+void ZOLKA_RunScheduler(void)
+{
+    ZOLKA_Scheduler_Priority();
+}
+
+void StartContextSwitch(void)
+{
+    SCB_ICSR = SCB_ICSR_PENDSVSET;
+}
+
+void SysTick_Handler(void)
+{
+    SystemTime = SystemTime + 1;
+    ZOLKA_RunPeriodicEvents();
+    tcb_t* t = head;
+    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
+        if (t->sleep_count == SystemTime) {
+            t->asleep = 0;
+            t->sleep_count = 0;
+        }
+    }
+    StartContextSwitch();
+}
+
+void sleep(uint32_t durationMS)
+{
+    tcb_t* const self = CurrentlyRunningThread;
+    self->sleep_count = SystemTime + durationMS;
+    self->asleep = 1;
+    StartContextSwitch();
+    while (volatile_read(self->asleep) != 0) {
+    }
+}
+
+void ZOLKA_ThreadReturned(void)
+{
+    ZOLKA_KillSelf();
+    // Only the last live thread gets here: it cannot end, so it idles.
+    for (;;) {
+    }
+}

@@ -1,0 +1,106 @@
+// ZOLKA: a small preemptive priority kernel.
+//
+// Threads live in a fixed table of control blocks and stacks, linked into one
+// ring ordered by priority (most urgent first). A 1 ms tick wakes sleepers,
+// runs periodic events and requests a context switch; the scheduler picks the
+// thread to run at every switch. Semaphores block their waiters, periodic
+// events run inside the tick, interrupt events are installed into a RAM copy of
+// the vector table, and FIFOs carry 32-bit words from producers to consumers.
+// Sizes and rules come from the deliverable's zolka_settings.h.
+#pragma once
+#include <cstdint>
+
+#include "irq_numbers.h"
+#include "zolka_settings.h"
+#include "zolka_types.h"
+
+namespace zolka {
+constexpr uint32_t kThreadSlots = zolka_settings::kThreadSlots;
+constexpr uint32_t kMaxLiveThreads = zolka_settings::kMaxLiveThreads;
+constexpr uint32_t kStackWords = zolka_settings::kStackWords;
+constexpr uint32_t kPeriodicEvents = zolka_settings::kPeriodicEvents;
+constexpr uint32_t kFifoCount = 4;
+constexpr uint32_t kLowestInterruptPriority = 7;   // 3 implemented priority bits
+constexpr uint32_t kIrqMax = PORT6_IRQn;
+static_assert(kMaxLiveThreads <= kThreadSlots);
+static_assert(kStackWords >= 64, "a stack must hold the initial frame and a handler chain");
+} // namespace zolka
+
+extern "C" {
+
+// ---- Kernel state read by applications and tests ---------------------------
+extern tcb_t threadControlBlocks[zolka::kThreadSlots];
+extern int32_t threadStacks[zolka::kThreadSlots][zolka::kStackWords];
+extern uint32_t NumberOfThreads;
+extern uint16_t IDCounter;
+extern volatile uint32_t SystemTime;
+extern tcb_t* head;
+extern tcb_t* volatile CurrentlyRunningThread;
+extern ptcb_t Pthread[zolka::kPeriodicEvents];
+extern uint32_t NumberOfPthreads;
+extern ptcb_t* CurrentlyRunningPeriodicThread;
+extern uint32_t RamVectorTable[kVectorCount];
+extern FIFO_t FIFOs[zolka::kFifoCount];
+
+// ---- Threads, start and scheduling ------------------------------------------
+// First kernel call of every main: resets the kernel, brings the board up and
+// moves the vector table into RAM. Called from: main, once.
+void ZOLKA_Init(void);
+// Adds a thread. Called from: main and threads.
+sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, uint32_t starvation_age,
+                                 const char* name);
+sched_err_code_t ZOLKA_AddThread__Def_Starvation(void (*entry)(void), int32_t priority, const char* name);
+OrganizedPriorityObject_t FindEmptyTcb(int32_t priority);
+// Starts the tick and the most urgent thread; returns only NO_THREADS_SCHEDULED.
+sched_err_code_t ZOLKA_Launch_Priority(void);
+// Starts the tick and the thread in slot 0; never returns.
+int32_t ZOLKA_Launch(void);
+void ZOLKA_Scheduler_Priority(void);
+void ZOLKA_Scheduler(void);
+// Runs the build's scheduler; called by the context switch only.
+void ZOLKA_RunScheduler(void);
+// Puts the running thread to sleep for durationMS ticks. Called from: threads.
+#if defined(ZOLKA_TARGET_SIM) && defined(_UNISTD_H)
+// Host code that also sees the C library's sleep() (the simulator's tests)
+// reaches the kernel's under another name; the symbol is the same.
+void zolka_sleep(uint32_t durationMS) __asm__("sleep");
+#else
+void sleep(uint32_t durationMS);
+#endif
+// Masks interrupts and returns the previous mask. Called from: anywhere.
+int32_t StartCriticalSection(void);
+// Restores the mask StartCriticalSection returned. Called from: anywhere.
+void EndCriticalSection(int32_t state);
+// Pends the context switch. Called from: anywhere.
+void StartContextSwitch(void);
+// Where a thread's entry function returns to: the thread ends itself.
+void ZOLKA_ThreadReturned(void);
+void SysTick_Handler(void);
+void PendSV_Handler(void);
+
+// ---- Thread ids and killing ---------------------------------------------------
+threadId_t ZOLKA_GetThreadId(void);
+sched_err_code_t ZOLKA_KillThread(threadId_t id);
+sched_err_code_t ZOLKA_KillSelf(void);
+void ZOLKA_KillAllOthers(void);
+
+// ---- Semaphores ----------------------------------------------------------------
+// Called from: main and threads.
+void ZOLKA_InitSemaphore(semaphore_t* s, int32_t value);
+// Blocks until the caller holds a unit. Called from: threads only.
+void ZOLKA_WaitSemaphore(semaphore_t* s);
+// Releases a unit, readying one waiter. Called from: threads and handlers.
+void ZOLKA_SignalSemaphore(semaphore_t* s);
+
+// ---- Periodic and interrupt events --------------------------------------------
+sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period);
+sched_err_code_t ZOLKA_AddAperiodicEvent_Priority(void (*handler)(void), uint32_t priority, int32_t IRQn);
+void ZOLKA_RunPeriodicEvents(void);
+void ZOLKA_InitRamVectorTable(void);
+
+// ---- FIFOs (linked by the deliverables that use them) --------------------------
+int32_t ZOLKA_InitFIFO(uint32_t FIFOIndex);
+uint32_t readFIFO(uint32_t FIFOChoice);
+int32_t writeFIFO(uint32_t FIFOChoice, uint32_t Data);
+
+} // extern "C"

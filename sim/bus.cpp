@@ -1,0 +1,77 @@
+#include "bus.h"
+
+#include <algorithm>
+
+#include "sim_log.h"
+#include "virtual_cpu.h"
+
+namespace sim {
+namespace {
+
+std::vector<Peripheral*>& attached()
+{
+    static std::vector<Peripheral*> all;
+    return all;
+}
+
+bool tracing = false;
+std::vector<BusAccess> trace_log;
+
+Peripheral* decode(uint32_t address, uint32_t size)
+{
+    for (Peripheral* p : attached()) {
+        if (address >= p->base() && address + size <= p->base() + p->size()) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Peripheral::unknown_register(const char* access, uint32_t offset) const
+{
+    fatal("the firmware %s 0x%08x: %s has no register at offset 0x%03x", access, base_ + offset, name_.c_str(), offset);
+}
+
+void bus_attach(Peripheral* peripheral) { attached().push_back(peripheral); }
+
+void bus_detach(Peripheral* peripheral)
+{
+    auto& all = attached();
+    all.erase(std::remove(all.begin(), all.end(), peripheral), all.end());
+}
+
+void bus_reset_all()
+{
+    for (Peripheral* p : attached()) p->reset();
+}
+
+void bus_trace(bool enabled) { tracing = enabled; }
+const std::vector<BusAccess>& bus_trace_log() { return trace_log; }
+void bus_trace_clear() { trace_log.clear(); }
+
+} // namespace sim
+
+using namespace sim;
+
+extern "C" uint32_t sim_bus_read(uint32_t address, uint32_t size)
+{
+    Peripheral* p = decode(address, size);
+    if (p == nullptr) {
+        fatal("the firmware read %u bytes at 0x%08x, where no register is modelled", size, address);
+    }
+    const uint32_t value = p->read(address - p->base(), size);
+    if (tracing) trace_log.push_back({cpu_cycles(), address, value, static_cast<uint8_t>(size), false});
+    return value;
+}
+
+extern "C" void sim_bus_write(uint32_t address, uint32_t value, uint32_t size)
+{
+    Peripheral* p = decode(address, size);
+    if (p == nullptr) {
+        fatal("the firmware wrote 0x%x (%u bytes) at 0x%08x, where no register is modelled", value, size, address);
+    }
+    if (tracing) trace_log.push_back({cpu_cycles(), address, value, static_cast<uint8_t>(size), true});
+    p->write(address - p->base(), value, size);
+}

@@ -1,0 +1,300 @@
+#include "host_threads.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "sim_log.h"
+#include "virtual_cpu.h"
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kMaxSlots = 32;
+constexpr uint32_t kMainContext = kMaxSlots;      // the start-up stack
+constexpr uint32_t kContexts = kMaxSlots + 1;
+constexpr uint32_t kNoContext = UINT32_MAX;       // the harness
+constexpr size_t kHostStackBytes = 1u << 20;
+constexpr size_t kGuardBytes = 64u * 1024u;
+
+struct HostContext {
+    ucontext_t context{};
+    char* memory = nullptr;   // guard, then the usable stack
+    bool fresh = false;
+    bool warned = false;
+    void (*entry)() = nullptr;
+    void (*exit)() = nullptr;
+    ThreadStackUse use;
+};
+
+std::array<HostContext, kContexts> contexts;
+ucontext_t harness_context;
+ucontext_t launcher_context;
+alignas(16) char launcher_stack[64 * 1024];
+ucontext_t resume_point;          // where the firmware stopped for the harness
+bool firmware_started = false;
+bool firmware_stopped_at_resume_point = false;
+bool main_returned = false;
+uint32_t current = kNoContext;
+uint32_t launching = kNoContext;
+void (*boot_main)() = nullptr;
+
+char* stack_base(HostContext& c) { return c.memory + kGuardBytes; }
+char* stack_top(HostContext& c) { return c.memory + kGuardBytes + kHostStackBytes; }
+
+void allocate(HostContext& c)
+{
+    if (c.memory != nullptr) return;
+    void* memory = mmap(nullptr, kGuardBytes + kHostStackBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) fatal("cannot map a host stack");
+    mprotect(memory, kGuardBytes, PROT_NONE);
+    c.memory = static_cast<char*>(memory);
+}
+
+std::string slot_label(uint32_t slot)
+{
+    if (slot == kMainContext) return "main";
+    if (slot == kNoContext) return "harness";
+    return contexts[slot].use.name.empty() ? "slot " + std::to_string(slot) : contexts[slot].use.name;
+}
+
+[[noreturn]] void run_fresh_thread()
+{
+    const uint32_t slot = current;
+    HostContext& c = contexts[slot];
+    cpu_return_to_thread_mode();
+    c.entry();
+    c.exit();
+    fatal("thread '%s' returned from its exit routine", slot_label(slot).c_str());
+}
+
+[[noreturn]] void run_main()
+{
+    boot_main();
+    main_returned = true;
+    cpu_freeze();
+    // The start-up stack is finished; hand the processor back for good.
+    current = kNoContext;
+    setcontext(&harness_context);
+    fatal("cannot return to the harness");
+}
+
+// Runs on its own small stack so that a fresh thread may start in the very
+// slot whose stack the switch was called on (a thread that killed itself and
+// added a thread into its own slot).
+[[noreturn]] void launch()
+{
+    HostContext& c = contexts[launching];
+    getcontext(&c.context);
+    c.context.uc_stack.ss_sp = stack_base(c);
+    c.context.uc_stack.ss_size = kHostStackBytes;
+    c.context.uc_link = nullptr;
+    makecontext(&c.context, reinterpret_cast<void (*)()>(&run_fresh_thread), 0);
+    current = launching;
+    setcontext(&c.context);
+    fatal("cannot start a thread");
+}
+
+void start_fresh(uint32_t slot, ucontext_t* save)
+{
+    HostContext& c = contexts[slot];
+    allocate(c);
+    c.fresh = false;
+    c.warned = false;
+    c.use.deepest_host_bytes = 0;
+    launching = slot;
+    getcontext(&launcher_context);
+    launcher_context.uc_stack.ss_sp = launcher_stack;
+    launcher_context.uc_stack.ss_size = sizeof launcher_stack;
+    launcher_context.uc_link = nullptr;
+    makecontext(&launcher_context, reinterpret_cast<void (*)()>(&launch), 0);
+    if (save == nullptr) {
+        setcontext(&launcher_context);
+    } else {
+        swapcontext(save, &launcher_context);
+    }
+}
+
+std::string copy_name(const char* name)
+{
+    std::string out;
+    for (int i = 0; name != nullptr && i < 16 && name[i] != '\0'; ++i) out.push_back(name[i]);
+    return out;
+}
+
+void check_slot(uint32_t slot)
+{
+    if (slot >= kMaxSlots) fatal("context switch to thread slot %u, beyond the %u the simulator keeps", slot, kMaxSlots);
+}
+
+void on_fault(int signal_number, siginfo_t* info, void* raw_context)
+{
+    const auto* uc = static_cast<ucontext_t*>(raw_context);
+    const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+    const auto pc = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+    for (uint32_t i = 0; i < kContexts; ++i) {
+        HostContext& c = contexts[i];
+        if (c.memory != nullptr && address >= reinterpret_cast<uintptr_t>(c.memory) &&
+            address < reinterpret_cast<uintptr_t>(stack_base(c))) {
+            fatal("stack overflow in %s: the firmware ran past the end of its host stack", slot_label(i).c_str());
+        }
+    }
+    if (signal_number == SIGSEGV && pc == address && address == 0) {
+        fatal("the firmware jumped to address 0 (a null function pointer) in %s", slot_label(current).c_str());
+    }
+    if (pc == address || !is_code_address(pc)) {
+        fatal("the firmware jumped to 0x%lx, which is not code, in %s", static_cast<unsigned long>(pc),
+              slot_label(current).c_str());
+    }
+    fatal("memory fault (signal %d) at address 0x%lx, code 0x%lx, in %s", signal_number,
+          static_cast<unsigned long>(address), static_cast<unsigned long>(pc), slot_label(current).c_str());
+}
+
+void install_fault_handler()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    static char alternate_stack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = alternate_stack;
+    ss.ss_size = sizeof alternate_stack;
+    sigaltstack(&ss, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = &on_fault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGBUS, &action, nullptr);
+    sigaction(SIGILL, &action, nullptr);
+}
+
+} // namespace
+
+void host_threads_boot(void (*firmware_main)())
+{
+    install_fault_handler();
+    boot_main = firmware_main;
+    firmware_started = false;
+    firmware_stopped_at_resume_point = false;
+    main_returned = false;
+}
+
+void host_threads_enter_firmware()
+{
+    if (main_returned) return;
+    if (!firmware_started) {
+        firmware_started = true;
+        HostContext& c = contexts[kMainContext];
+        allocate(c);
+        c.use.name = "main";
+        getcontext(&c.context);
+        c.context.uc_stack.ss_sp = stack_base(c);
+        c.context.uc_stack.ss_size = kHostStackBytes;
+        c.context.uc_link = nullptr;
+        makecontext(&c.context, reinterpret_cast<void (*)()>(&run_main), 0);
+        current = kMainContext;
+        cpu_thaw();
+        swapcontext(&harness_context, &c.context);
+        return;
+    }
+    if (!firmware_stopped_at_resume_point) return;
+    firmware_stopped_at_resume_point = false;
+    cpu_thaw();
+    swapcontext(&harness_context, &resume_point);
+}
+
+void host_threads_leave_firmware()
+{
+    if (current == kNoContext) return;  // already in the harness
+    const uint32_t was = current;
+    firmware_stopped_at_resume_point = true;
+    cpu_freeze();
+    current = kNoContext;
+    swapcontext(&resume_point, &harness_context);
+    current = was;
+}
+
+bool host_threads_main_returned() { return main_returned; }
+
+void host_threads_reset()
+{
+    for (HostContext& c : contexts) {
+        c.fresh = false;
+        c.use = ThreadStackUse{};
+    }
+    current = kNoContext;
+    firmware_started = false;
+    main_returned = false;
+}
+
+void host_threads_sample_stack()
+{
+    if (current >= kMaxSlots) return;
+    HostContext& c = contexts[current];
+    char marker;
+    const uint64_t used = static_cast<uint64_t>(stack_top(c) - &marker);
+    if (used <= c.use.deepest_host_bytes) return;
+    c.use.deepest_host_bytes = used;
+    const uint64_t budget = c.use.chip_bytes * kHostBytesPerChipByte + kSimulatorFrameAllowance;
+    if (!c.warned && c.use.chip_bytes != 0 && used > budget) {
+        c.warned = true;
+        log("thread '%s' (slot %u) used %llu bytes of host stack, more than its %llu-byte chip stack allows "
+            "(%llu host bytes): it would likely overflow on the chip",
+            slot_label(current).c_str(), current, static_cast<unsigned long long>(used),
+            static_cast<unsigned long long>(c.use.chip_bytes), static_cast<unsigned long long>(budget));
+    }
+}
+
+const ThreadStackUse& host_thread_stack_use(uint32_t slot) { return contexts.at(slot).use; }
+
+std::string host_thread_current_name() { return slot_label(current); }
+
+} // namespace sim
+
+using namespace sim;
+
+extern "C" void sim_thread_prepare(uint32_t slot, uint32_t chip_stack_bytes)
+{
+    check_slot(slot);
+    contexts[slot].fresh = true;
+    contexts[slot].use.chip_bytes = chip_stack_bytes;
+}
+
+extern "C" void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name)
+{
+    check_slot(slot);
+    HostContext& to = contexts[slot];
+    if (!to.fresh && slot == current) return;
+    ucontext_t* save = current == kNoContext ? nullptr : &contexts[current].context;
+    const uint32_t was = current;
+    if (to.fresh) {
+        to.entry = entry;
+        to.exit = exit;
+        to.use.name = copy_name(name);
+        start_fresh(slot, save);
+    } else {
+        if (to.memory == nullptr) fatal("context switch to slot %u, which never started", slot);
+        current = slot;
+        swapcontext(save, &to.context);
+    }
+    // This thread runs again.
+    current = was;
+}
+
+extern "C" void sim_thread_start_first(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name)
+{
+    check_slot(slot);
+    HostContext& to = contexts[slot];
+    to.entry = entry;
+    to.exit = exit;
+    to.use.name = copy_name(name);
+    // The start-up stack is abandoned, as on the chip.
+    start_fresh(slot, &contexts[kMainContext].context);
+    fatal("the start-up stack was resumed after launch");
+}

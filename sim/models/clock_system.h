@@ -1,0 +1,46 @@
+// Clock system (CS): the DCO, the 48 MHz high-frequency crystal (HFXT) and the
+// selection and division of MCLK, HSMCLK and SMCLK. MCLK is the simulated
+// CPU's clock; the board reports running faster than the core voltage and the
+// flash wait states allow.
+#pragma once
+#include <functional>
+
+#include "bus.h"
+#include "virtual_cpu.h"
+
+namespace sim {
+
+class ClockSystem : public Peripheral {
+public:
+    ClockSystem();
+    uint32_t read(uint32_t offset, uint32_t size) override;
+    void write(uint32_t offset, uint32_t value, uint32_t size) override;
+    void reset() override;
+
+    uint32_t mclk_hz() const;
+    uint32_t hsmclk_hz() const;
+    uint32_t smclk_hz() const;
+    // Called whenever MCLK changes, with the new frequency.
+    void on_mclk_change(std::function<void(uint32_t)> hook) { mclk_hook_ = std::move(hook); }
+
+    static constexpr uint32_t kCrystalHz = 48000000;   // the board's HFXT crystal
+    static constexpr uint32_t kDcoResetHz = 3000000;
+    // The crystal needs about a millisecond to settle after it is enabled.
+    static constexpr uint64_t kHfxtSettleNs = 1000000;
+
+private:
+    uint32_t source_hz(uint32_t select) const;
+    uint32_t ifg() const;
+    void clocks_changed();
+    bool unlocked() const { return key_ == 0x695Au; }
+    bool hfxt_running() const;
+
+    uint32_t key_ = 0;
+    uint32_t ctl0_ = 0, ctl1_ = 0, ctl2_ = 0, ctl3_ = 0, clken_ = 0, ie_ = 0, ifg_ = 0;
+    uint64_t hfxt_stable_at_ns_ = 0;
+    bool hfxt_enabled_ = false;
+    std::function<void(uint32_t)> mclk_hook_;
+    Timer settle_timer_;
+};
+
+} // namespace sim

@@ -1,0 +1,43 @@
+// Digital I/O ports P1 to P10 and PJ: direction, output, resistor, drive
+// strength, function select and pin-interrupt registers, kept per port.
+// Ports pair into 16-bit banks (P1/P2 at 0x40004C00, ... P9/P10, PJ at
+// 0x40004D20); an odd port is the bank's low byte.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "bus.h"
+
+namespace sim {
+
+class DigitalIo : public Peripheral {
+public:
+    enum Register : uint32_t { IN = 0x00, OUT = 0x02, DIR = 0x04, REN = 0x06, DS = 0x08, SEL0 = 0x0A,
+                               SEL1 = 0x0C, IV_LOW = 0x0E, SELC = 0x16, IES = 0x18, IE = 0x1A, IFG = 0x1C,
+                               IV_HIGH = 0x1E };
+    static constexpr uint32_t kPortJ = 11;
+
+    DigitalIo();
+    uint32_t read(uint32_t offset, uint32_t size) override;
+    void write(uint32_t offset, uint32_t value, uint32_t size) override;
+    void reset() override;
+
+    // A port's 8-bit register (port 1..10, or kPortJ).
+    uint8_t reg(uint32_t port, Register r) const;
+    // Level driven onto a pin from outside the chip (a button, a line).
+    void set_input(uint32_t port, uint32_t pin, bool level);
+
+private:
+    static constexpr uint32_t kPorts = 12;   // index 1..10 and 11 for PJ
+    struct Port {
+        std::array<uint8_t, 0x20> regs{};
+        uint8_t external = 0xFF;   // what drives the pins from outside
+    };
+    // Port and byte register offset for a bus offset; false if none.
+    bool locate(uint32_t offset, uint32_t& port, uint32_t& reg) const;
+    uint8_t read_byte(uint32_t port, uint32_t reg);
+    void write_byte(uint32_t port, uint32_t reg, uint8_t value);
+    std::array<Port, kPorts> ports_{};
+};
+
+} // namespace sim

@@ -1,0 +1,40 @@
+// Timer32: two down counters on MCLK with a prescaler of 1, 16 or 256, in
+// free-running, periodic or one-shot mode, each with its interrupt line
+// (T32_INT1, T32_INT2) and the combined line T32_INTC.
+#pragma once
+#include <array>
+
+#include "bus.h"
+#include "virtual_cpu.h"
+
+namespace sim {
+
+class Timer32Pair : public Peripheral {
+public:
+    Timer32Pair();
+    uint32_t read(uint32_t offset, uint32_t size) override;
+    void write(uint32_t offset, uint32_t value, uint32_t size) override;
+    void reset() override;
+
+private:
+    struct Counter {
+        uint32_t load = 0;
+        uint32_t control = 0;
+        uint32_t value_at_start = 0;  // value when it last started or was loaded
+        uint64_t start_cycle = 0;
+        bool raw_interrupt = false;
+        Timer* zero = nullptr;
+    };
+    uint32_t value(const Counter& c) const;
+    uint32_t mask(const Counter& c) const;
+    uint32_t prescale(const Counter& c) const;
+    void restart(Counter& c, uint32_t from_value);
+    void reach_zero(uint32_t index);
+    void update_irq();
+
+    std::array<Counter, 2> counters_{};
+    Timer zero0_;
+    Timer zero1_;
+};
+
+} // namespace sim

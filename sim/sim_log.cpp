@@ -1,0 +1,45 @@
+#include "sim_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "virtual_cpu.h"
+
+namespace sim {
+namespace {
+std::string board_label;
+
+void emit(const char* kind, const char* format, va_list args)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    const uint64_t us = cpu_now_ns() / 1000u;
+    std::fprintf(stderr, "[sim%s%s %llu.%06llu s] %s%s\n", board_label.empty() ? "" : " ", board_label.c_str(),
+                 static_cast<unsigned long long>(us / 1000000u), static_cast<unsigned long long>(us % 1000000u),
+                 kind, text);
+}
+} // namespace
+
+void set_board_label(const std::string& label) { board_label = label; }
+
+void log(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    emit("", format, args);
+    va_end(args);
+}
+
+void fatal(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    emit("fatal: ", format, args);
+    va_end(args);
+    std::fflush(stderr);
+    std::fflush(stdout);
+    std::_Exit(kFatalExitStatus);
+}
+
+} // namespace sim

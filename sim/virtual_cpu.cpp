@@ -1,0 +1,372 @@
+#include "virtual_cpu.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "host_threads.h"
+#include "sim_log.h"
+
+extern "C" {
+uint64_t sim_cycles = 0;
+uint64_t sim_next_due = sim::kNever;
+}
+
+// Bounds of the executable's code, from the linker (non-PIE link).
+extern "C" char __executable_start[];
+extern "C" char etext[];
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kThreadModePriority = 8;  // below every configurable priority (0..7)
+constexpr uint32_t kMaxNesting = 16;
+
+struct CpuState {
+    std::array<bool, kExceptionCount> pending{};
+    std::array<bool, kExceptionCount> line{};
+    std::array<bool, kExceptionCount> enabled{};
+    std::array<uint8_t, kExceptionCount> priority_byte{};
+    std::array<uint32_t, kMaxNesting> active{};
+    uint32_t depth = 0;
+    bool primask = false;
+    uint32_t vtor = 0;
+    uint32_t default_handler = 0;
+    uint32_t mclk_hz = 3000000;
+    uint64_t anchor_cycles = 0;
+    uint64_t anchor_ns = 0;
+};
+
+CpuState cpu;
+bool frozen = true;
+uint64_t frozen_cycles = 0;
+std::vector<Timer*>& timers()
+{
+    static std::vector<Timer*> all;
+    return all;
+}
+
+const char* exception_name(uint32_t e)
+{
+    static const char* const core[16] = {"(none)", "Reset", "NMI", "HardFault", "MemManage", "BusFault",
+                                         "UsageFault", "(7)", "(8)", "(9)", "(10)", "SVCall", "DebugMon",
+                                         "(13)", "PendSV", "SysTick"};
+    static const char* const device[41] = {
+        "PSS", "CS", "PCM", "WDT_A", "FPU", "FLCTL", "COMP_E0", "COMP_E1", "TA0_0", "TA0_N", "TA1_0", "TA1_N",
+        "TA2_0", "TA2_N", "TA3_0", "TA3_N", "EUSCIA0", "EUSCIA1", "EUSCIA2", "EUSCIA3", "EUSCIB0", "EUSCIB1",
+        "EUSCIB2", "EUSCIB3", "ADC14", "T32_INT1", "T32_INT2", "T32_INTC", "AES256", "RTC_C", "DMA_ERR",
+        "DMA_INT3", "DMA_INT2", "DMA_INT1", "DMA_INT0", "PORT1", "PORT2", "PORT3", "PORT4", "PORT5", "PORT6"};
+    if (e < 16) return core[e];
+    if (e < kExceptionCount) return device[e - 16];
+    return "(invalid)";
+}
+
+int32_t priority_of(uint32_t e)
+{
+    switch (e) {
+    case 1: return -3;
+    case kExceptionNmi: return -2;
+    case kExceptionHardFault: return -1;
+    default: return cpu.priority_byte[e] >> 5;
+    }
+}
+
+int32_t execution_priority()
+{
+    int32_t level = kThreadModePriority;
+    for (uint32_t i = 0; i < cpu.depth; ++i) {
+        level = std::min(level, priority_of(cpu.active[i]));
+    }
+    if (cpu.primask) {
+        level = std::min(level, 0);
+    }
+    return level;
+}
+
+bool takeable(uint32_t e)
+{
+    return cpu.pending[e] && (e < kFirstDeviceException || cpu.enabled[e]);
+}
+
+// The most urgent pending exception, ties to the lower number; 0 if none.
+uint32_t most_urgent_pending()
+{
+    uint32_t best = 0;
+    for (uint32_t e = 1; e < kExceptionCount; ++e) {
+        if (takeable(e) && (best == 0 || priority_of(e) < priority_of(best))) {
+            best = e;
+        }
+    }
+    return best;
+}
+
+void recompute_next_due()
+{
+    if (frozen) return;
+    uint64_t next = kNever;
+    for (const Timer* t : timers()) {
+        next = std::min(next, t->due());
+    }
+    sim_next_due = next;
+}
+
+void take_exception(uint32_t e)
+{
+    if (cpu.vtor == 0) {
+        fatal("%s exception taken before a vector table is in place", exception_name(e));
+    }
+    const uint32_t vector = *reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(cpu.vtor + 4u * e));
+    if (vector == 0) {
+        fatal("%s exception taken, but vector %u of the table at 0x%08x is null", exception_name(e), e, cpu.vtor);
+    }
+    if (vector == cpu.default_handler) {
+        fatal("unexpected %s interrupt: no handler is installed for it", exception_name(e));
+    }
+    if (!is_code_address(vector)) {
+        fatal("%s exception: vector %u holds 0x%08x, which is not code", exception_name(e), e, vector);
+    }
+    if (cpu.depth == kMaxNesting) {
+        fatal("exceptions nested more than %u deep", kMaxNesting);
+    }
+    cpu.pending[e] = false;
+    cpu.active[cpu.depth++] = e;
+    host_threads_sample_stack();
+    reinterpret_cast<void (*)()>(static_cast<uintptr_t>(vector))();
+    // A context switch may have resumed another thread's frame here; the
+    // exception that frame entered is the same switch, so the top is removed.
+    if (cpu.depth > 0) {
+        --cpu.depth;
+    }
+    if (e >= kFirstDeviceException && cpu.line[e]) {
+        cpu.pending[e] = true;
+    }
+}
+
+void dispatch()
+{
+    for (;;) {
+        const uint32_t e = most_urgent_pending();
+        if (e == 0 || priority_of(e) >= execution_priority()) {
+            return;
+        }
+        take_exception(e);
+    }
+}
+
+} // namespace
+
+// ---- Timers -------------------------------------------------------------------
+
+Timer::Timer(std::function<void()> action) : action_(std::move(action)) { timers().push_back(this); }
+
+Timer::~Timer()
+{
+    auto& all = timers();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void Timer::arm_at(uint64_t cycle)
+{
+    due_ = cycle;
+    if (!frozen) sim_next_due = std::min(sim_next_due, due_);
+}
+
+void Timer::arm_in(uint64_t cycles) { arm_at(cpu_cycles() + cycles); }
+
+void Timer::cancel() { due_ = kNever; }
+
+void fire_due_timers()
+{
+    for (;;) {
+        Timer* next = nullptr;
+        for (Timer* t : timers()) {
+            if (t->due_ <= sim_cycles && (next == nullptr || t->due_ < next->due_)) {
+                next = t;
+            }
+        }
+        if (next == nullptr) {
+            return;
+        }
+        next->due_ = kNever;
+        next->action_();
+    }
+}
+
+// ---- Time ---------------------------------------------------------------------
+
+void cpu_freeze()
+{
+    if (frozen) return;
+    frozen = true;
+    frozen_cycles = sim_cycles;
+    sim_next_due = kNever;
+}
+
+void cpu_thaw()
+{
+    if (!frozen) return;
+    frozen = false;
+    sim_cycles = frozen_cycles;
+    sim_next_due = sim_cycles;
+}
+
+uint64_t cpu_cycles() { return frozen ? frozen_cycles : sim_cycles; }
+
+uint64_t cpu_now_ns()
+{
+    const unsigned __int128 elapsed = cpu_cycles() - cpu.anchor_cycles;
+    return cpu.anchor_ns + static_cast<uint64_t>(elapsed * 1000000000u / cpu.mclk_hz);
+}
+
+uint32_t cpu_mclk_hz() { return cpu.mclk_hz; }
+
+void cpu_set_mclk_hz(uint32_t hz)
+{
+    if (hz == 0 || hz == cpu.mclk_hz) {
+        return;
+    }
+    cpu.anchor_ns = cpu_now_ns();
+    cpu.anchor_cycles = cpu_cycles();
+    cpu.mclk_hz = hz;
+}
+
+uint64_t cpu_cycles_for_ns(uint64_t ns)
+{
+    const unsigned __int128 cycles = static_cast<unsigned __int128>(ns) * cpu.mclk_hz + 999999999u;
+    return static_cast<uint64_t>(cycles / 1000000000u);
+}
+
+// ---- Exceptions -----------------------------------------------------------------
+
+void cpu_set_pending(uint32_t e, bool pending)
+{
+    if (e >= kExceptionCount) return;
+    cpu.pending[e] = pending;
+    if (pending) cpu_request_service();
+}
+
+bool cpu_is_pending(uint32_t e) { return e < kExceptionCount && cpu.pending[e]; }
+
+bool cpu_is_active(uint32_t e)
+{
+    for (uint32_t i = 0; i < cpu.depth; ++i) {
+        if (cpu.active[i] == e) return true;
+    }
+    return false;
+}
+
+uint32_t cpu_active_exception() { return cpu.depth == 0 ? 0 : cpu.active[cpu.depth - 1]; }
+
+void cpu_set_irq_line(uint32_t irq, bool level)
+{
+    const uint32_t e = irq + kFirstDeviceException;
+    if (e >= kExceptionCount) return;
+    cpu.line[e] = level;
+    if (level) cpu_set_pending(e, true);
+}
+
+void cpu_set_irq_enabled(uint32_t irq, bool enabled)
+{
+    const uint32_t e = irq + kFirstDeviceException;
+    if (e >= kExceptionCount) return;
+    cpu.enabled[e] = enabled;
+    if (enabled) cpu_request_service();
+}
+
+bool cpu_irq_enabled(uint32_t irq)
+{
+    const uint32_t e = irq + kFirstDeviceException;
+    return e < kExceptionCount && cpu.enabled[e];
+}
+
+void cpu_set_priority_byte(uint32_t e, uint8_t value)
+{
+    if (e < kExceptionCount) {
+        cpu.priority_byte[e] = static_cast<uint8_t>(value & 0xE0u);
+        cpu_request_service();
+    }
+}
+
+uint8_t cpu_priority_byte(uint32_t e) { return e < kExceptionCount ? cpu.priority_byte[e] : 0; }
+
+uint32_t cpu_vtor() { return cpu.vtor; }
+
+void cpu_set_vtor(uint32_t address) { cpu.vtor = address & 0xFFFFFF80u; }
+
+bool cpu_primask() { return cpu.primask; }
+
+void cpu_request_service()
+{
+    if (!frozen) sim_next_due = sim_cycles;
+}
+
+void cpu_return_to_thread_mode()
+{
+    if (cpu.depth > 0 && cpu.active[cpu.depth - 1] == kExceptionPendSv) {
+        --cpu.depth;
+    }
+    cpu.primask = false;
+    cpu_request_service();
+}
+
+void cpu_reset(uint32_t flash_vector_table)
+{
+    for (Timer* t : timers()) t->cancel();
+    const uint32_t default_handler = cpu.default_handler;
+    cpu = CpuState{};
+    cpu.default_handler = default_handler;
+    cpu.vtor = flash_vector_table;
+    frozen = true;
+    frozen_cycles = 0;
+    sim_cycles = 0;
+    sim_next_due = kNever;
+}
+
+void cpu_set_default_handler(uint32_t address) { cpu.default_handler = address; }
+
+bool is_code_address(uint64_t address)
+{
+    return address >= reinterpret_cast<uintptr_t>(__executable_start) && address < reinterpret_cast<uintptr_t>(etext);
+}
+
+} // namespace sim
+
+using namespace sim;
+
+extern "C" void sim_cpu_service(void)
+{
+    fire_due_timers();
+    recompute_next_due();
+    host_threads_sample_stack();
+    dispatch();
+}
+
+extern "C" uint32_t sim_cpu_get_primask(void) { return cpu.primask ? 1u : 0u; }
+
+extern "C" void sim_cpu_set_primask(uint32_t value)
+{
+    cpu.primask = (value & 1u) != 0;
+    if (!cpu.primask) cpu_request_service();
+}
+
+extern "C" void sim_cpu_spin(uint64_t cycles)
+{
+    uint64_t remaining = cycles;
+    while (remaining != 0) {
+        const uint64_t room = sim_next_due > sim_cycles ? sim_next_due - sim_cycles : 0;
+        const uint64_t chunk = std::min(remaining, room);
+        sim_cycles += chunk;
+        remaining -= chunk;
+        if (sim_cycles >= sim_next_due) {
+            sim_cpu_service();
+        }
+    }
+}
+
+extern "C" void __sanitizer_cov_trace_pc(void)
+{
+    sim_cycles += kCyclesPerBlock;
+    if (__builtin_expect(sim_cycles >= sim_next_due, 0)) {
+        sim_cpu_service();
+    }
+}
