@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "sim_log.h"
 #include "virtual_cpu.h"
@@ -46,6 +47,23 @@ void (*boot_main)() = nullptr;
 
 char* stack_base(HostContext& c) { return c.memory + kGuardBytes; }
 char* stack_top(HostContext& c) { return c.memory + kGuardBytes + kHostStackBytes; }
+
+// The deepest the stack has been used: host stacks start as zero pages, so
+// the lowest page the process has touched, and the lowest non-zero byte in
+// it, mark how far down the stack ever reached.
+uint64_t deepest_use(HostContext& c)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t pages = kHostStackBytes / page;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(stack_base(c), kHostStackBytes, resident.data()) != 0) return 0;
+    size_t first = 0;
+    while (first < pages && (resident[first] & 1u) == 0) ++first;
+    const char* p = stack_base(c) + first * page;
+    const char* top = stack_top(c);
+    while (p < top && *p == 0) ++p;
+    return static_cast<uint64_t>(top - p);
+}
 
 void allocate(HostContext& c)
 {
@@ -108,6 +126,8 @@ void start_fresh(uint32_t slot, ucontext_t* save)
     c.fresh = false;
     c.warned = false;
     c.use.deepest_host_bytes = 0;
+    // A new thread's stack starts as fresh zero pages, as deepest_use() needs.
+    madvise(stack_base(c), kHostStackBytes, MADV_DONTNEED);
     launching = slot;
     getcontext(&launcher_context);
     launcher_context.uc_stack.ss_sp = launcher_stack;
@@ -212,6 +232,7 @@ void host_threads_enter_firmware()
 void host_threads_leave_firmware()
 {
     if (current == kNoContext) return;  // already in the harness
+    host_threads_sample_stack();
     const uint32_t was = current;
     firmware_stopped_at_resume_point = true;
     cpu_freeze();
@@ -237,8 +258,7 @@ void host_threads_sample_stack()
 {
     if (current >= kMaxSlots) return;
     HostContext& c = contexts[current];
-    char marker;
-    const uint64_t used = static_cast<uint64_t>(stack_top(c) - &marker);
+    const uint64_t used = deepest_use(c);
     if (used <= c.use.deepest_host_bytes) return;
     c.use.deepest_host_bytes = used;
     const uint64_t budget = c.use.chip_bytes * kHostBytesPerChipByte + kSimulatorFrameAllowance;
@@ -271,6 +291,7 @@ extern "C" void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exi
     check_slot(slot);
     HostContext& to = contexts[slot];
     if (!to.fresh && slot == current) return;
+    host_threads_sample_stack();
     ucontext_t* save = current == kNoContext ? nullptr : &contexts[current].context;
     const uint32_t was = current;
     if (to.fresh) {

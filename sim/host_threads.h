@@ -35,6 +35,7 @@ void host_threads_leave_firmware();
 bool host_threads_main_returned();
 void host_threads_reset();
 
+// Measures the running thread's deepest stack use; called when it is switched out.
 void host_threads_sample_stack();
 const ThreadStackUse& host_thread_stack_use(uint32_t slot);
 // Label of the host context running now: a thread's name, "main" or "harness".

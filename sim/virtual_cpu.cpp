@@ -130,7 +130,6 @@ void take_exception(uint32_t e)
     }
     cpu.pending[e] = false;
     cpu.active[cpu.depth++] = e;
-    host_threads_sample_stack();
     reinterpret_cast<void (*)()>(static_cast<uintptr_t>(vector))();
     // A context switch may have resumed another thread's frame here; the
     // exception that frame entered is the same switch, so the top is removed.
@@ -337,7 +336,6 @@ extern "C" void sim_cpu_service(void)
 {
     fire_due_timers();
     recompute_next_due();
-    host_threads_sample_stack();
     dispatch();
 }
 
