@@ -5,6 +5,7 @@
 #include "board.h"
 #include "host_threads.h"
 #include "sim_log.h"
+#include "stall_detector.h"
 #include "virtual_cpu.h"
 
 namespace sim {
@@ -46,6 +47,7 @@ void power_on(void (*entry)())
     powered = true;
     board_power_on();
     host_threads_boot(entry);
+    start_stall_detector();
 }
 
 void run_for_ns(uint64_t ns)

@@ -4,18 +4,24 @@
 #include <cstring>
 #include <string>
 
+#include <chrono>
+
 #include "harness.h"
+#include "host_threads.h"
+#include "pacing.h"
 #include "sim_log.h"
 #include "vector_table.h"
+#include "virtual_cpu.h"
 
 namespace {
 
 void usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--board N] [--run-ms MS]\n"
+                 "usage: %s [--board N] [--run-ms MS] [--realtime]\n"
                  "  --board N    name this board N in the log\n"
-                 "  --run-ms MS  stop after MS milliseconds of virtual time (default: run until stopped)\n",
+                 "  --run-ms MS  stop after MS milliseconds of virtual time (default: run until stopped)\n"
+                 "  --realtime   keep the board's time from running ahead of the wall clock\n",
                  program);
 }
 
@@ -24,12 +30,15 @@ void usage(const char* program)
 int main(int argc, char** argv)
 {
     uint64_t run_ms = 0;
+    bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--board" && i + 1 < argc) {
             sim::set_board_label("board " + std::string(argv[++i]));
         } else if (arg == "--run-ms" && i + 1 < argc) {
             run_ms = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--realtime") {
+            realtime = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
@@ -38,12 +47,25 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    const auto wall_start = std::chrono::steady_clock::now();
     sim::power_on(&Reset_Handler);
+    sim::pace_to_wall_clock(realtime);
     if (run_ms != 0) {
         sim::run_for_ms(run_ms);
     } else {
         while (!sim::main_returned()) sim::run_for_ms(1000);
     }
-    sim::log("stopped");
+    const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    const double virtual_ms = static_cast<double>(sim::now_ns()) / 1e6;
+    sim::log("stopped after %.0f ms of board time in %.2f s of host time (%.0f board ms per host second)",
+             virtual_ms, wall_s, wall_s > 0 ? virtual_ms / wall_s : 0.0);
+    for (uint32_t slot = 0; slot < 32; ++slot) {
+        const sim::ThreadStackUse& use = sim::host_thread_stack_use(slot);
+        if (use.deepest_host_bytes != 0) {
+            sim::log("thread slot %u '%s': deepest host stack use %llu bytes (chip stack %llu bytes)", slot,
+                     use.name.c_str(), static_cast<unsigned long long>(use.deepest_host_bytes),
+                     static_cast<unsigned long long>(use.chip_bytes));
+        }
+    }
     return 0;
 }

@@ -10,14 +10,20 @@ namespace sim {
 namespace {
 std::string board_label;
 
+// Messages are often logged from a firmware thread's host stack (a model
+// reacting to a register write), whose depth the simulator measures against
+// the thread's chip stack: the text is built in static storage, not there.
+char text[1024];
+char line[1280];
+
 void emit(const char* kind, const char* format, va_list args)
 {
-    char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
     const uint64_t us = cpu_now_ns() / 1000u;
-    std::fprintf(stderr, "[sim%s%s %llu.%06llu s] %s%s\n", board_label.empty() ? "" : " ", board_label.c_str(),
-                 static_cast<unsigned long long>(us / 1000000u), static_cast<unsigned long long>(us % 1000000u),
-                 kind, text);
+    std::snprintf(line, sizeof line, "[sim%s%s %llu.%06llu s] %s%s\n", board_label.empty() ? "" : " ",
+                  board_label.c_str(), static_cast<unsigned long long>(us / 1000000u),
+                  static_cast<unsigned long long>(us % 1000000u), kind, text);
+    std::fputs(line, stderr);
 }
 } // namespace
 

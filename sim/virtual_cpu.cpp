@@ -209,6 +209,8 @@ void cpu_thaw()
     sim_next_due = sim_cycles;
 }
 
+bool cpu_frozen() { return frozen; }
+
 uint64_t cpu_cycles() { return frozen ? frozen_cycles : sim_cycles; }
 
 uint64_t cpu_now_ns()

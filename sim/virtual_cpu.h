@@ -51,6 +51,7 @@ private:
 // processor, the CPU is frozen: its clock stands still and nothing is serviced.
 void cpu_freeze();
 void cpu_thaw();
+bool cpu_frozen();
 uint64_t cpu_cycles();
 uint64_t cpu_now_ns();
 uint32_t cpu_mclk_hz();

@@ -1,5 +1,7 @@
 #include "digital_io.h"
 
+#include "sim_log.h"
+
 namespace sim {
 
 namespace {
@@ -26,6 +28,34 @@ void DigitalIo::reset()
         p.regs.fill(0);
         p.external = 0xFF;
     }
+    leds_ = 0;
+    led_changes_ = 0;
+}
+
+bool DigitalIo::onboard_led(uint32_t port, uint32_t pin) const
+{
+    const Port& p = ports_.at(port);
+    const uint8_t bit = static_cast<uint8_t>(1u << pin);
+    const bool gpio = ((p.regs[SEL0] | p.regs[SEL1]) & bit) == 0;
+    return gpio && (p.regs[DIR] & bit) && (p.regs[OUT] & bit);
+}
+
+void DigitalIo::note_onboard_leds()
+{
+    static const char* const kNames[] = {"LED1 red (P1.0)", "LED2 red (P2.0)", "LED2 green (P2.1)",
+                                         "LED2 blue (P2.2)"};
+    uint8_t now = onboard_led(1, 0) ? 1u : 0u;
+    for (uint32_t pin = 0; pin < 3; ++pin) {
+        if (onboard_led(2, pin)) now = static_cast<uint8_t>(now | (2u << pin));
+    }
+    const uint8_t changed = now ^ leds_;
+    for (uint32_t i = 0; i < 4; ++i) {
+        if (changed & (1u << i)) {
+            ++led_changes_;
+            log("%s %s", kNames[i], (now & (1u << i)) ? "on" : "off");
+        }
+    }
+    leds_ = now;
 }
 
 bool DigitalIo::locate(uint32_t offset, uint32_t& port, uint32_t& reg) const
@@ -85,6 +115,7 @@ void DigitalIo::write_byte(uint32_t port, uint32_t r, uint8_t value)
         return;
     default: p.regs[r] = value;
     }
+    if (port <= 2) note_onboard_leds();
 }
 
 uint32_t DigitalIo::read(uint32_t offset, uint32_t size)

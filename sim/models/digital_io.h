@@ -26,6 +26,9 @@ public:
     uint8_t reg(uint32_t port, Register r) const;
     // Level driven onto a pin from outside the chip (a button, a line).
     void set_input(uint32_t port, uint32_t pin, bool level);
+    // The launchpad's own LEDs: P1.0 (red) and the RGB LED on P2.0, P2.1, P2.2.
+    bool onboard_led(uint32_t port, uint32_t pin) const;
+    uint32_t onboard_led_changes() const { return led_changes_; }
 
 private:
     static constexpr uint32_t kPorts = 12;   // index 1..10 and 11 for PJ
@@ -37,7 +40,10 @@ private:
     bool locate(uint32_t offset, uint32_t& port, uint32_t& reg) const;
     uint8_t read_byte(uint32_t port, uint32_t reg);
     void write_byte(uint32_t port, uint32_t reg, uint8_t value);
+    void note_onboard_leds();
     std::array<Port, kPorts> ports_{};
+    uint8_t leds_ = 0;   // bit 0: P1.0; bits 1..3: P2.0..P2.2
+    uint32_t led_changes_ = 0;
 };
 
 } // namespace sim

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs a program on the simulated board, the way a person would start it.
+#   ./run.sh              lists the programs
+#   ./run.sh <program>    builds what it needs and runs it
+set -euo pipefail
+cd "$(dirname "$0")"
+
+declare -A description=(
+    [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
+)
+
+if [ $# -eq 0 ]; then
+    echo "usage: ./run.sh <program> [simulator options]"
+    echo "programs:"
+    for program in "${!description[@]}"; do
+        printf '  %-14s %s\n' "$program" "${description[$program]}"
+    done
+    exit 0
+fi
+
+program=$1
+shift
+if [ -z "${description[$program]+set}" ]; then
+    echo "unknown program '$program'; ./run.sh lists them" >&2
+    exit 2
+fi
+
+source scripts/packages.sh
+ensure_packages "${zolka_build_packages[@]}"
+cmake --preset sim >/dev/null
+cmake --build --preset sim --target "$program" >/dev/null
+
+case "$program" in
+    kernel_demo)
+        # No display yet: run ten seconds of board time, paced to the wall clock,
+        # and show what the board did.
+        exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
+        ;;
+esac

@@ -1,0 +1,50 @@
+// Stops a run whose firmware spins where the simulated CPU cannot see it: if
+// the CPU's clock stands still for several wall-clock seconds while the
+// firmware has the processor, no instrumented code is running, and the board
+// would hang silently. A host timer signal looks once a second.
+#include "stall_detector.h"
+
+#include <signal.h>
+#include <sys/time.h>
+
+#include "sim_log.h"
+#include "virtual_cpu.h"
+
+namespace sim {
+namespace {
+
+constexpr int kSecondsBeforeStall = 5;
+uint64_t last_cycles = 0;
+int still_seconds = 0;
+
+void on_alarm(int)
+{
+    if (cpu_frozen()) {
+        still_seconds = 0;
+        return;
+    }
+    const uint64_t now = sim_cycles;
+    still_seconds = now == last_cycles ? still_seconds + 1 : 0;
+    last_cycles = now;
+    if (still_seconds >= kSecondsBeforeStall) {
+        fatal("the firmware's clock has stood still for %d s of wall-clock time: it spins in code the "
+              "simulated CPU does not see (uninstrumented code, or a loop inside the simulator)",
+              kSecondsBeforeStall);
+    }
+}
+
+} // namespace
+
+void start_stall_detector()
+{
+    struct sigaction action {};
+    action.sa_handler = &on_alarm;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval interval{};
+    interval.it_interval.tv_sec = 1;
+    interval.it_value.tv_sec = 1;
+    setitimer(ITIMER_REAL, &interval, nullptr);
+}
+
+} // namespace sim

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the three presets (simulated board, chip
+# images, QEMU kernel test) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+ensure_packages "${zolka_build_packages[@]}"
+
+jobs=$(nproc)
+cmake --preset msp432 >/dev/null
+cmake --build --preset msp432 -j "$jobs"
+cmake --preset qemu >/dev/null
+cmake --build --preset qemu -j "$jobs"
+cmake --preset sim >/dev/null
+cmake --build --preset sim -j "$jobs"
+
+ctest --preset qemu
+ctest --preset sim -j "$jobs"
