@@ -15,7 +15,8 @@
 #include "zolka.h"
 
 tcb_t threadControlBlocks[zolka::kThreadSlots];
-int32_t threadStacks[zolka::kThreadSlots][zolka::kStackWords];
+// 8-byte aligned, as the calling convention wants every thread's stack.
+alignas(8) int32_t threadStacks[zolka::kThreadSlots][zolka::kStackWords];
 uint32_t NumberOfThreads;
 uint16_t IDCounter;
 volatile uint32_t SystemTime;
@@ -165,6 +166,9 @@ sched_err_code_t ZOLKA_Launch_Priority(void)
     if (NumberOfThreads == 0) {
         return NO_THREADS_SCHEDULED;
     }
+    // No tick may switch away from main before the first thread is entered;
+    // ZOLKA_Start unmasks interrupts as it jumps to the thread.
+    (void)StartCriticalSection();
     CurrentlyRunningPeriodicThread = &Pthread[0];
     CurrentlyRunningThread = head;
     start_tick();
@@ -173,6 +177,7 @@ sched_err_code_t ZOLKA_Launch_Priority(void)
 
 int32_t ZOLKA_Launch(void)
 {
+    (void)StartCriticalSection();
     CurrentlyRunningPeriodicThread = &Pthread[0];
     CurrentlyRunningThread = &threadControlBlocks[0];
     start_tick();
@@ -247,8 +252,12 @@ void SysTick_Handler(void)
 void sleep(uint32_t durationMS)
 {
     tcb_t* const self = CurrentlyRunningThread;
+    // Both fields change together: a tick between them could wake the thread
+    // before it is marked asleep, and it would then sleep until SystemTime wraps.
+    const int32_t state = StartCriticalSection();
     self->sleep_count = SystemTime + durationMS;
     self->asleep = 1;
+    EndCriticalSection(state);
     StartContextSwitch();
     while (volatile_read(self->asleep) != 0) {
     }

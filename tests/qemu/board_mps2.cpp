@@ -49,8 +49,15 @@ void BSP_InitBoard(void)
     UART0_CTRL = kUartCtrlTxEnable;
 }
 
+// A test program may take a tick here: the kernel asks for the clock while
+// launching, just before it starts SysTick.
+__attribute__((weak)) void board_tick_starting(void);
+
 uint32_t ClockSys_GetSysFreq(void)
 {
+    if (board_tick_starting != nullptr) {
+        board_tick_starting();
+    }
     return kBoardClockHz;
 }
 

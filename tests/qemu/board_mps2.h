@@ -20,4 +20,7 @@ constexpr uint32_t kBoardClockHz = 25000000u;
 extern "C" {
 // Defined by a test program that wants its totals printed when a fault ends the run.
 void board_fault_summary(void);
+// Defined by a test program that wants to act when the kernel, launching,
+// asks for the clock right before it starts SysTick.
+void board_tick_starting(void);
 }

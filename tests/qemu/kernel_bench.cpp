@@ -69,17 +69,37 @@ uint32_t tenths_per_repetition(uint32_t start, uint32_t end, uint32_t repetition
     return static_cast<uint32_t>(instructions * 10u / repetitions);
 }
 
-void print_tenths(uint32_t tenths)
+uint32_t digits(uint32_t value)
 {
+    uint32_t n = 1;
+    while (value >= 10u) {
+        value /= 10u;
+        ++n;
+    }
+    return n;
+}
+
+void pad(uint32_t used, uint32_t width)
+{
+    for (; used < width; ++used) {
+        board_print(" ");
+    }
+}
+
+// Right-aligned in width characters.
+void print_count(uint32_t value, uint32_t width)
+{
+    pad(digits(value), width);
+    board_print_uint(value);
+}
+
+// Tenths as "123.4", right-aligned in width characters.
+void print_tenths(uint32_t tenths, uint32_t width)
+{
+    pad(digits(tenths / 10u) + 2u, width);
     board_print_uint(tenths / 10u);
     board_print(".");
     board_print_uint(tenths % 10u);
-}
-
-void print_column(uint32_t tenths)
-{
-    board_print("  ");
-    print_tenths(tenths);
 }
 
 void tick_interrupt(bool on)
@@ -191,7 +211,7 @@ void measuring_thread(void)
         board_exit(false);
     }
     board_print("instructions per operation (worst-case ring: N-2 blocked threads ahead of the two that run)\n");
-    board_print("threads  switch  hand-over  tick\n");
+    board_print("threads  switch  hand-over    tick\n");
     for (const uint32_t n : kThreadCounts) {
         ZOLKA_KillAllOthers();
         ZOLKA_InitSemaphore(&to_partner, 0);
@@ -211,11 +231,10 @@ void measuring_thread(void)
         const uint32_t yield = measure_yield_loop();
         const uint32_t hand_over = measure_hand_over();
         const uint32_t tick = measure_tick();
-        board_print("     ");
-        board_print_uint(n);
-        print_column(yield > plain ? yield - plain : 0);
-        print_column(hand_over);
-        print_column(tick);
+        print_count(n, 7);
+        print_tenths(yield > plain ? yield - plain : 0, 8);
+        print_tenths(hand_over, 11);
+        print_tenths(tick, 8);
         board_print("\n");
     }
     board_exit(true);

@@ -36,6 +36,7 @@ constexpr int32_t kTestIrq = 25;
 
 uint32_t passed;
 uint32_t failed;
+volatile uint32_t ticks_taken_in_main;  // see board_tick_starting
 semaphore_t finished;
 
 void check(const char* name, bool ok)
@@ -691,6 +692,35 @@ void test_periodic_event(void)
 }
 
 // ============================================================================
+// Stack budget: stacks start zeroed, so the lowest non-zero word of a slot
+// marks the deepest any of its threads went (with their exception frames and
+// the handlers that ran on them). Every slot must keep a margin untouched.
+constexpr uint32_t kStackMarginWords = 32;
+
+void test_stack_high_water(void)
+{
+    uint32_t deepest = 0;
+    for (uint32_t slot = 0; slot < zolka::kThreadSlots; ++slot) {
+        uint32_t lowest_used = zolka::kStackWords;
+        for (uint32_t i = 0; i < zolka::kStackWords; ++i) {
+            if (threadStacks[slot][i] != 0) {
+                lowest_used = i;
+                break;
+            }
+        }
+        const uint32_t depth = zolka::kStackWords - lowest_used;
+        deepest = depth > deepest ? depth : deepest;
+    }
+    board_print("INFO deepest thread stack use: ");
+    board_print_uint(deepest);
+    board_print(" of ");
+    board_print_uint(zolka::kStackWords);
+    board_print(" words\n");
+    check("every thread stack keeps a margin below its deepest use",
+          deepest <= zolka::kStackWords - kStackMarginWords);
+}
+
+// ============================================================================
 void controller(void)
 {
     uint32_t control;
@@ -699,11 +729,10 @@ void controller(void)
     board_print("ZOLKA kernel test on mps2-an386 (Cortex-M4F)\n");
     check("the first thread starts on its own stack, on MSP, without FPU context",
           control == 0 && own_stack && running_slot() == 0);
+    check("launch masks interrupts: a tick pended in main waits for the first thread", ticks_taken_in_main == 0);
     // Thread stacks on 8-byte boundaries keep the procedure call standard's
-    // stack alignment for every thread; reported, not counted.
-    board_print((reinterpret_cast<uintptr_t>(&threadStacks[0][0]) & 7u) == 0
-                    ? "INFO thread stacks are 8-byte aligned\n"
-                    : "INFO thread stacks are not 8-byte aligned\n");
+    // stack alignment for every thread (doubles and 64-bit varargs need it).
+    check("thread stacks are 8-byte aligned", (reinterpret_cast<uintptr_t>(&threadStacks[0][0]) & 7u) == 0);
     test_critical_sections();
     test_context_switch_registers();
     test_semaphore_handover();
@@ -713,6 +742,7 @@ void controller(void)
     test_fifo();
     test_all_slots();
     test_periodic_event();
+    test_stack_high_water();
     print_summary();
     board_exit(failed == 0);
 }
@@ -724,6 +754,21 @@ void idle(void)
 }
 
 } // namespace
+
+// The kernel launches by pointing CurrentlyRunningThread at the first thread,
+// starting SysTick and calling ZOLKA_Start. A tick taken in main in between
+// would make the switch save main's registers as the first thread's context,
+// and the first thread would start on them and fault. Pend one there on
+// purpose: launch runs with interrupts masked, so it must wait for the thread.
+extern "C" void board_tick_starting(void)
+{
+    if (ticks_taken_in_main == 0 && NumberOfThreads != 0) {
+        const uint32_t before = SystemTime;
+        SCB_ICSR = SCB_ICSR_PENDSTSET;
+        cpu_barrier();
+        ticks_taken_in_main = SystemTime - before;
+    }
+}
 
 extern "C" void board_fault_summary(void)
 {
