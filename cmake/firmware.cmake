@@ -7,6 +7,7 @@ set(ZOLKA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 set(ZOLKA_KERNEL_SOURCES
     ${ZOLKA_ROOT}/rtos/threads.cpp
+    ${ZOLKA_ROOT}/rtos/schedulers.cpp
     ${ZOLKA_ROOT}/rtos/thread_kill.cpp
     ${ZOLKA_ROOT}/rtos/semaphores.cpp
     ${ZOLKA_ROOT}/rtos/events.cpp

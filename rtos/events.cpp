@@ -1,9 +1,11 @@
 // Periodic events, run by the tick, and interrupt events, installed into the
 // kernel's RAM copy of the vector table.
 #include "msp432_registers.h"
-#include "zolka.h"
+#include "kernel_internal.h"
 
-ptcb_t Pthread[zolka::kPeriodicEvents];
+using namespace zolka;
+
+ptcb_t Pthread[zolka::kPeriodicEventStorage];
 uint32_t NumberOfPthreads;
 ptcb_t* CurrentlyRunningPeriodicThread;
 alignas(256) uint32_t RamVectorTable[kVectorCount];
@@ -19,11 +21,12 @@ void ZOLKA_InitRamVectorTable(void)
     SCB_VTOR = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(RamVectorTable));
 }
 
-// Adds a handler that the tick calls every period ms. Called from: main and threads.
-sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period)
+namespace {
+
+sched_err_code_t add_periodic_event(void (*handler)(void), uint32_t period, uint32_t first_delay)
 {
     const int32_t state = StartCriticalSection();
-    if (NumberOfPthreads >= zolka::kPeriodicEvents) {
+    if (NumberOfPthreads >= zolka::kPeriodicEvents) {  // full, or a build without periodic events
         EndCriticalSection(state);
         return THREAD_LIMIT_REACHED;
     }
@@ -31,7 +34,7 @@ sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period)
     ptcb_t* e = &Pthread[n];
     e->handler = handler;
     e->period = period;
-    e->exec_time = SystemTime + period + n;  // n staggers events added together
+    e->exec_time = SystemTime + first_delay + n;  // n staggers events added together
     if (n == 0) {
         e->next = e;
         e->prev = e;
@@ -48,6 +51,19 @@ sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period)
     return NO_ERROR;
 }
 
+} // namespace
+
+// Adds a handler that the tick calls every period ms. Called from: main and threads.
+sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period)
+{
+    return add_periodic_event(handler, period, period);
+}
+
+sched_err_code_t ZOLKA_AddPeriodicThread(void (*handler)(void), uint32_t period, uint32_t offset)
+{
+    return add_periodic_event(handler, period, period + offset);
+}
+
 // Runs the events due at this tick. Called from: the tick only.
 void ZOLKA_RunPeriodicEvents(void)
 {
@@ -61,22 +77,41 @@ void ZOLKA_RunPeriodicEvents(void)
     }
 }
 
+namespace zolka {
+
+sched_err_code_t install_interrupt_event(void (*handler)(void), uint32_t priority, int32_t irq,
+                                         const InterruptEventRange& range)
+{
+    const int32_t state = StartCriticalSection();
+    sched_err_code_t result = NO_ERROR;
+    if (irq < range.lowest_irq || irq > range.highest_irq) {
+        result = static_cast<sched_err_code_t>(range.bad_irq_result);
+    } else if (priority > range.highest_priority) {
+        result = static_cast<sched_err_code_t>(range.bad_priority_result);  // 7 belongs to the tick and the switch
+    } else {
+        const auto line = static_cast<uint32_t>(irq);
+        RamVectorTable[line + kCoreExceptionCount] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler));
+        NVIC_IPR_BYTE(line) = static_cast<uint8_t>(priority << 5);
+        NVIC_ISER(line / 32u) = 1u << (line % 32u);
+    }
+    EndCriticalSection(state);
+    return result;
+}
+
+} // namespace zolka
+
 // Installs a device interrupt handler with its priority (0..6) and enables the
 // line. Called from: main and threads.
 sched_err_code_t ZOLKA_AddAperiodicEvent_Priority(void (*handler)(void), uint32_t priority, int32_t IRQn)
 {
-    const int32_t state = StartCriticalSection();
-    sched_err_code_t result = NO_ERROR;
-    if (IRQn < 0 || IRQn > static_cast<int32_t>(zolka::kIrqMax)) {
-        result = IRQn_INVALID;
-    } else if (priority >= zolka::kLowestInterruptPriority) {
-        result = HWI_PRIORITY_INVALID;  // 7 belongs to the tick and the switch
-    } else {
-        const auto irq = static_cast<uint32_t>(IRQn);
-        RamVectorTable[irq + kCoreExceptionCount] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler));
-        NVIC_IPR_BYTE(irq) = static_cast<uint8_t>(priority << 5);
-        NVIC_ISER(irq / 32u) = 1u << (irq % 32u);
-    }
-    EndCriticalSection(state);
-    return result;
+    constexpr InterruptEventRange kAllDeviceLines = {0, static_cast<int32_t>(zolka::kIrqMax),
+                                                     zolka::kLowestInterruptPriority - 1, IRQn_INVALID,
+                                                     HWI_PRIORITY_INVALID};
+    return install_interrupt_event(handler, priority, IRQn, kAllDeviceLines);
+}
+
+// The build's own form: its ranges and refusal results. Called from: main and threads.
+sched_err_code_t ZOLKA_AddAPeriodicEvent(void (*handler)(void), uint32_t priority, int32_t IRQn)
+{
+    return install_interrupt_event(handler, priority, IRQn, zolka_settings::kInterruptEvents);
 }

@@ -1,17 +1,25 @@
 // Kernel FIFOs: 32-bit words from producers (threads or periodic events) to
 // consumer threads. A reader blocks until a word is there; a writer never
-// blocks: into a full FIFO it drops the oldest word and counts the loss.
+// blocks, so a periodic event inside the tick can write.
 //
-// The reader's take of the word at Head and the writer's drop of the oldest
-// word both move Head, so each is done inside a critical section, and the
-// writer decides "full" from the buffer itself (15 words queued) rather than
-// from CurrentSize, which a reader that has claimed a word but not yet taken
-// it has already lowered.
-#include "zolka.h"
+// Two kinds, by build. The reference FIFO keeps at most 15 words (one slot
+// always free) and a write into a full one drops the oldest word. Heatlog's
+// keeps 16, the newest word taking the oldest word's place when full.
+//
+// The reader's take of the word at Head and the writer's drop or overwrite of
+// the oldest word both move Head, so each is done inside a critical section:
+// that is also how the writer excludes readers, since a writer running in a
+// periodic event must never wait on the FIFO's mutex. "Full" is decided from
+// the words actually queued, not from CurrentSize, which a reader that has
+// claimed a word but not yet taken it has already lowered.
+#include "kernel_internal.h"
 
 FIFO_t FIFOs[zolka::kFifoCount];
 
 namespace {
+
+constexpr bool kKeepSixteen = zolka_settings::kFifo == zolka_rules::Fifo::KeepSixteen;
+uint32_t queued[zolka::kFifoCount];   // words in each FIFO's buffer
 
 int32_t* step(FIFO_t& f, int32_t* p)
 {
@@ -19,21 +27,26 @@ int32_t* step(FIFO_t& f, int32_t* p)
     return p == &f.Buffer[kFifoWords] ? &f.Buffer[0] : p;
 }
 
+constexpr uint32_t kCapacity = kKeepSixteen ? kFifoWords : kFifoWords - 1;
+
 } // namespace
 
-// Empties FIFO i. Returns 1, or 2 for an index outside 0..3. Called from: main.
+// Empties FIFO i. Called from: main.
 int32_t ZOLKA_InitFIFO(uint32_t FIFOIndex)
 {
     if (FIFOIndex >= zolka::kFifoCount) {
-        return 2;
+        return kKeepSixteen ? -1 : 2;
     }
     FIFO_t& f = FIFOs[FIFOIndex];
     f.Head = &f.Buffer[0];
     f.Tail = &f.Buffer[0];
-    f.LostData = 0;
+    if constexpr (!kKeepSixteen) {
+        f.LostData = 0;   // Heatlog's count of lost words survives a reset
+    }
+    queued[FIFOIndex] = 0;
     ZOLKA_InitSemaphore(&f.CurrentSize, 0);
     ZOLKA_InitSemaphore(&f.Mutex, 1);
-    return 1;
+    return kKeepSixteen ? static_cast<int32_t>(FIFOIndex) : 1;
 }
 
 // Returns the oldest word, blocking while the FIFO is empty. Called from: threads.
@@ -45,21 +58,24 @@ uint32_t readFIFO(uint32_t FIFOChoice)
     const int32_t state = StartCriticalSection();
     const auto word = static_cast<uint32_t>(*f.Head);
     f.Head = step(f, f.Head);
+    --queued[FIFOChoice];
     EndCriticalSection(state);
     ZOLKA_SignalSemaphore(&f.Mutex);
     return word;
 }
 
-// Queues a word; returns 2 when the oldest word was dropped to make room, else 1.
+// Queues a word; returns 2 when the oldest word was lost to make room, else 1.
 // Called from: threads and periodic events.
 int32_t writeFIFO(uint32_t FIFOChoice, uint32_t Data)
 {
     FIFO_t& f = FIFOs[FIFOChoice];
     const int32_t state = StartCriticalSection();
-    const bool full = step(f, f.Tail) == f.Head;
+    const bool full = queued[FIFOChoice] == kCapacity;
     if (full) {
         ++f.LostData;
-        f.Head = step(f, f.Head);
+        f.Head = step(f, f.Head);   // the oldest word goes
+    } else {
+        ++queued[FIFOChoice];
     }
     *f.Tail = static_cast<int32_t>(Data);
     f.Tail = step(f, f.Tail);

@@ -3,8 +3,62 @@
 // A thread's id is its control block's 32-bit address ORed with a creation
 // counter in the upper half, so a later thread in the same slot gets another
 // id. A killed thread leaves the ring at once and its slot is free for the
-// next ZOLKA_AddThread; semaphores it held or waited on are left as they are.
-#include "zolka.h"
+// next ZOLKA_AddThread; semaphores it held or waited on are left as they are,
+// except in builds whose kill takes a blocked victim off its semaphore.
+#include "kernel_internal.h"
+
+using namespace zolka;
+
+namespace zolka {
+
+void unlink_killed(tcb_t* victim)
+{
+    if constexpr (zolka_settings::kKillTakesVictimOffItsSemaphore) {
+        // The victim no longer counts as a waiter; its blocked field stays.
+        if (victim->blocked != nullptr) *victim->blocked = *victim->blocked + 1;
+    }
+    victim->priority = 255;
+    victim->asleep = 0;
+    victim->id = 0;
+    victim->alive = 0;
+    --NumberOfThreads;
+    if (victim == head) {
+        head = victim->next;
+    }
+    if (victim == CurrentlyRunningThread) {
+        StartContextSwitch();
+    }
+    victim->next->prev = victim->prev;
+    victim->prev->next = victim->next;
+}
+
+} // namespace zolka
+
+namespace {
+
+// Kills every live thread but the caller at once and leaves it alone as the
+// head. Called with interrupts masked and more than one thread alive.
+void kill_all_but_caller()
+{
+    tcb_t* const self = CurrentlyRunningThread;
+    for (tcb_t& t : threadControlBlocks) {
+        if (t.alive && &t != self) {
+            if constexpr (zolka_settings::kKillTakesVictimOffItsSemaphore) {
+                if (t.blocked != nullptr) *t.blocked = *t.blocked + 1;
+            }
+            t.priority = 255;
+            t.asleep = 0;
+            t.id = 0;
+            t.alive = 0;
+        }
+    }
+    self->next = self;
+    self->prev = self;
+    head = self;
+    NumberOfThreads = 1;
+}
+
+} // namespace
 
 // Id of the running thread (of the interrupted one, in a handler).
 // Called from: threads and handlers.
@@ -33,21 +87,7 @@ sched_err_code_t ZOLKA_KillThread(threadId_t id)
         EndCriticalSection(state);
         return THREAD_DOES_NOT_EXIST;
     }
-    victim->priority = 255;
-    victim->asleep = 0;
-    victim->id = 0;
-    victim->alive = 0;
-    --NumberOfThreads;
-    if (victim == head) {
-        head = victim->next;
-    }
-    if (victim == CurrentlyRunningThread) {
-        StartContextSwitch();
-    }
-    // The victim keeps its own links, so a running victim still points into
-    // the ring until the switch takes it off the processor.
-    victim->next->prev = victim->prev;
-    victim->prev->next = victim->next;
+    unlink_killed(victim);
     EndCriticalSection(state);
     return NO_ERROR;
 }
@@ -74,4 +114,91 @@ void ZOLKA_KillAllOthers(void)
         }
     }
     EndCriticalSection(state);
+}
+
+sched_ErrCode_t ZOLKA_KillAllOtherThreads(void)
+{
+    const int32_t state = StartCriticalSection();
+    if (NumberOfThreads == 1) {
+        EndCriticalSection(state);
+        return ONE_THREAD_LEFT;
+    }
+    kill_all_but_caller();
+    EndCriticalSection(state);
+    return NO_ERROR;
+}
+
+sched_err_code_t ZOLKA_KillAllThreads(void)
+{
+    const int32_t state = StartCriticalSection();
+    if (NumberOfThreads == 1) {
+        EndCriticalSection(state);
+        return CANNOT_KILL_LAST_THREAD;
+    }
+    kill_all_but_caller();
+    EndCriticalSection(state);
+    return NO_ERROR;
+}
+
+sched_err_code_t ZOLKA_KillAll(void)
+{
+    return ZOLKA_KillAllThreads();
+}
+
+void ZOLKA_KillOthers(void)
+{
+    const int32_t state = StartCriticalSection();
+    tcb_t* const self = CurrentlyRunningThread;
+    for (tcb_t& t : threadControlBlocks) {
+        if (t.alive && &t != self) (void)ZOLKA_KillThread(t.id);
+    }
+    EndCriticalSection(state);
+}
+
+tcb_t* ZOLKA_GetThread(threadId_t id)
+{
+    for (tcb_t& t : threadControlBlocks) {
+        if (t.alive && t.id == id) return &t;
+    }
+    return nullptr;
+}
+
+// Rallyon: the idle thread (priority 1) survives, wherever its slot is.
+void KillAll(threadId_t id)
+{
+    constexpr uint8_t kIdlePriority = 1;
+    const int32_t state = StartCriticalSection();
+    for (tcb_t& t : threadControlBlocks) {
+        if (t.alive && t.id != id && t.priority != kIdlePriority && NumberOfThreads > 1) {
+            unlink_killed(&t);
+        }
+    }
+    EndCriticalSection(state);
+}
+
+sched_err_code_t KillThread(threadId_t id)
+{
+    const int32_t state = StartCriticalSection();
+    sched_err_code_t result = THREAD_DOES_NOT_EXIST;
+    if (NumberOfThreads == 1) {
+        result = CANNOT_KILL_LAST_THREAD;
+    } else if (tcb_t* victim = ZOLKA_GetThread(id); victim != nullptr) {
+        unlink_killed(victim);
+        result = NO_ERROR;
+    }
+    EndCriticalSection(state);
+    return result;
+}
+
+sched_err_code_t KillSelf(void)
+{
+    const int32_t state = StartCriticalSection();
+    const sched_err_code_t result = KillThread(CurrentlyRunningThread->id);
+    EndCriticalSection(state);
+    return result;
+}
+
+threadId_t GetThreadId(void)
+{
+    return ZOLKA_GetThreadId();
 }

@@ -1,15 +1,18 @@
 // Threads, the ring of live threads, launch, the tick, the scheduler and sleep.
 //
-// All threads sit in one ring ordered by priority (0 most urgent). There is no
-// ready list: the scheduler walks the ring and skips threads that are asleep or
-// blocked. The tick runs every millisecond, wakes sleepers whose wake time has
-// come and requests a context switch; the port's switch saves the running
-// thread, runs the scheduler and restores the chosen one.
+// All threads sit in one ring ordered by urgency (most urgent first; in order
+// of adding where the build has no priorities). There is no ready list: the
+// scheduler walks the ring and skips threads that are asleep or blocked. The
+// tick runs every millisecond, wakes sleepers whose wake time has come and
+// requests a context switch; the port's switch saves the running thread, runs
+// the build's scheduler (schedulers.cpp) and restores the chosen one.
 #include <cstring>
 
 #include "BSP.h"
 #include "ClockSys.h"
 #include "cpu_core.h"
+#include "driverlib.h"
+#include "kernel_internal.h"
 #include "msp432_registers.h"
 #include "port/port.h"
 #include "zolka.h"
@@ -23,13 +26,16 @@ volatile uint32_t SystemTime;
 tcb_t* head;
 tcb_t* volatile CurrentlyRunningThread;
 
+using namespace zolka;
+
 namespace {
 
+constexpr RingInsert kRingInsert = zolka_settings::kRingInsert;
+constexpr Sleep kSleep = zolka_settings::kSleep;
+constexpr uint32_t kFixedTickReload = 48000;   // 1 ms at 48 MHz
 constexpr uint32_t kFrameWords = 16;
 constexpr uint32_t kStartingWord = zolka::kStackWords - kFrameWords;
 constexpr uint32_t kThumbState = 0x01000000u;
-
-bool is_ready(const tcb_t* t) { return t->blocked == nullptr && t->asleep == 0; }
 
 void write_initial_frame(uint32_t slot, void (*entry)(void))
 {
@@ -52,11 +58,67 @@ void write_initial_frame(uint32_t slot, void (*entry)(void))
 void start_tick()
 {
     SYSTICK_CTRL = 0;
-    SYSTICK_LOAD = ClockSys_GetSysFreq() / 1000u - 1u;
+    if constexpr (zolka_settings::kFixedTickReload) {
+        SYSTICK_LOAD = kFixedTickReload - 1u;
+    } else {
+        SYSTICK_LOAD = ClockSys_GetSysFreq() / 1000u - 1u;
+    }
     SYSTICK_VAL = 0;
     SCB_SHPR_BYTE(kExceptionSysTick) = static_cast<uint8_t>(zolka_settings::kTickPriority << 5);
     SCB_SHPR_BYTE(kExceptionPendSv) = static_cast<uint8_t>(zolka_settings::kSwitchPriority << 5);
     SYSTICK_CTRL = SYSTICK_CTRL_CLKSOURCE | SYSTICK_CTRL_TICKINT | SYSTICK_CTRL_ENABLE;
+}
+
+// Whether a new thread becomes the head of the ring.
+bool becomes_head(const tcb_t* t)
+{
+    if constexpr (kRingInsert == RingInsert::BeforeEquals) {
+        return !more_urgent(head->priority, t->priority);
+    } else if constexpr (kRingInsert == RingInsert::AfterHeadEquals) {
+        return more_urgent(t->priority, head->priority);
+    } else if constexpr (kRingInsert == RingInsert::FrontOfEqualMax) {
+        return !more_urgent(head->priority, t->priority);
+    } else {
+        return false;
+    }
+}
+
+// Which thread the launch starts.
+tcb_t* first_to_run()
+{
+    constexpr Launch rule = zolka_settings::kLaunch;
+    if constexpr (rule == Launch::Head) {
+        return head;
+    } else if constexpr (rule == Launch::MostUrgentFromSlot0) {
+        tcb_t* best = &threadControlBlocks[0];
+        tcb_t* t = best->next;
+        for (uint32_t i = 1; i < NumberOfThreads; ++i, t = t->next) {
+            if (more_urgent(t->priority, best->priority)) best = t;
+        }
+        return best;
+    } else if constexpr (rule == Launch::SchedulerChoice) {
+        CurrentlyRunningThread = &threadControlBlocks[0];
+        ZOLKA_RunScheduler();
+        return CurrentlyRunningThread;
+    } else {
+        return &threadControlBlocks[0];
+    }
+}
+
+// Whether the tick wakes this sleeping thread now.
+bool wakes_now(tcb_t* t)
+{
+    if constexpr (kSleep == Sleep::AtEqualTime) {
+        return t->sleep_count == SystemTime;
+    } else if constexpr (kSleep == Sleep::AtOrPastTime) {
+        return t->asleep && static_cast<int32_t>(SystemTime - t->sleep_count) >= 0;
+    } else if constexpr (kSleep == Sleep::Countdown) {
+        if (!t->asleep) return false;
+        if (t->sleep_count > 0) --t->sleep_count;
+        return t->sleep_count == 0;
+    } else {
+        return false;
+    }
 }
 
 } // namespace
@@ -67,29 +129,65 @@ void ZOLKA_Init(void)
     SystemTime = 0;
     NumberOfThreads = 0;
     NumberOfPthreads = 0;
+    if constexpr (zolka_settings::kFloatingPointSharedByAllThreads) {
+        // Basic exception frames only: the floating-point registers are not
+        // saved on exception entry and every thread shares them.
+        FPU_enableModule();
+        FPU_disableStacking();
+    }
+    if constexpr (zolka_settings::kVectorTable == VectorTable::BeforeBoardInit) {
+        ZOLKA_InitRamVectorTable();
+    }
     BSP_InitBoard();
-    ZOLKA_InitRamVectorTable();
+    if constexpr (zolka_settings::kVectorTable == VectorTable::AfterBoardInit) {
+        ZOLKA_InitRamVectorTable();
+    }
 }
 
+// The free slot (lowest first) and the ring neighbours a new thread of this
+// priority goes between, by the build's insertion rule.
 OrganizedPriorityObject_t FindEmptyTcb(int32_t priority)
 {
     OrganizedPriorityObject_t result{};
     result.err = NO_ERROR;
     if (NumberOfThreads != 0) {
         const auto wanted = static_cast<uint8_t>(priority);
-        tcb_t* t = head;
-        bool placed = false;
-        for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
-            if (t->priority >= wanted) {
-                result.next = t;
-                result.prev = t->prev;
-                placed = true;
-                break;
+        // By default the new thread goes at the tail, just before the head.
+        result.next = head;
+        result.prev = head->prev;
+        if constexpr (kRingInsert == RingInsert::BeforeEquals) {
+            // Before the first thread that is not more urgent: before its equals.
+            tcb_t* t = head;
+            for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
+                if (!more_urgent(t->priority, wanted)) {
+                    result.next = t;
+                    result.prev = t->prev;
+                    break;
+                }
             }
-        }
-        if (!placed) {
-            result.next = head;
-            result.prev = head->prev;
+        } else if constexpr (kRingInsert == RingInsert::AfterHeadEquals) {
+            // Strictly more urgent than the head: in front of it. Otherwise
+            // before the first thread, from the head's successor on, whose
+            // number is equal or larger.
+            if (!more_urgent(wanted, head->priority)) {
+                tcb_t* t = head->next;
+                for (uint32_t i = 1; i < NumberOfThreads; ++i, t = t->next) {
+                    if (!more_urgent(t->priority, wanted)) {
+                        result.next = t;
+                        result.prev = t->prev;
+                        break;
+                    }
+                }
+            }
+        } else if constexpr (kRingInsert == RingInsert::FrontOfEqualMax) {
+            // At least as urgent as the head: in front of it. Otherwise behind
+            // the last thread that is at least as urgent.
+            if (more_urgent(head->priority, wanted)) {
+                tcb_t* last = head;
+                while (last->next != head && !more_urgent(wanted, last->next->priority)) last = last->next;
+                result.prev = last;
+                result.next = last->next;
+            }
         }
     }
     uint32_t slot = 0;
@@ -146,7 +244,7 @@ sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, uint32_t
         t->prev = place.prev;
         place.prev->next = t;
         place.next->prev = t;
-        if (head->priority >= t->priority) {
+        if (becomes_head(t)) {
             head = t;
         }
     }
@@ -159,6 +257,16 @@ sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, uint32_t
 sched_err_code_t ZOLKA_AddThread__Def_Starvation(void (*entry)(void), int32_t priority, const char* name)
 {
     return ZOLKA_AddThread(entry, priority, 100, name);
+}
+
+sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, const char* name)
+{
+    return ZOLKA_AddThread(entry, priority, 0, name);
+}
+
+sched_err_code_t ZOLKA_AddThread(void (*entry)(void))
+{
+    return ZOLKA_AddThread(entry, 0, 0, "");
 }
 
 sched_err_code_t ZOLKA_Launch_Priority(void)
@@ -175,59 +283,20 @@ sched_err_code_t ZOLKA_Launch_Priority(void)
     ZOLKA_Start(head);
 }
 
+// The build's launch: starts the tick and the thread its rule names.
 int32_t ZOLKA_Launch(void)
 {
+    // With no thread there is nothing to start: report it, as the reference
+    // launch does, rather than jump into an empty slot.
+    if (NumberOfThreads == 0) {
+        return NO_THREADS_SCHEDULED;
+    }
     (void)StartCriticalSection();
     CurrentlyRunningPeriodicThread = &Pthread[0];
-    CurrentlyRunningThread = &threadControlBlocks[0];
+    tcb_t* const first = first_to_run();
+    CurrentlyRunningThread = first;
     start_tick();
-    ZOLKA_Start(&threadControlBlocks[0]);
-}
-
-void ZOLKA_Scheduler_Priority(void)
-{
-    tcb_t* const running = CurrentlyRunningThread;
-    tcb_t* candidate = nullptr;
-    tcb_t* t = head;
-    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
-        if (is_ready(t)) {
-            candidate = t;
-            break;
-        }
-    }
-    if (candidate == nullptr) {
-        CurrentlyRunningThread = head;
-        return;
-    }
-    // Equal-priority rule: while the running thread shares the candidate's
-    // priority, the next ready thread of that priority after the candidate runs.
-    if (running->priority != candidate->priority || candidate->next->priority != candidate->priority) {
-        CurrentlyRunningThread = candidate;
-        return;
-    }
-    for (tcb_t* u = candidate->next; u != candidate && u->priority == candidate->priority; u = u->next) {
-        if (is_ready(u)) {
-            CurrentlyRunningThread = u;
-            return;
-        }
-    }
-    CurrentlyRunningThread = candidate;
-}
-
-void ZOLKA_Scheduler(void)
-{
-    tcb_t* t = CurrentlyRunningThread->next;
-    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
-        if (is_ready(t)) {
-            CurrentlyRunningThread = t;
-            return;
-        }
-    }
-}
-
-void ZOLKA_RunScheduler(void)
-{
-    ZOLKA_Scheduler_Priority();
+    ZOLKA_Start(first);
 }
 
 void StartContextSwitch(void)
@@ -235,15 +304,22 @@ void StartContextSwitch(void)
     SCB_ICSR = SCB_ICSR_PENDSVSET;
 }
 
+void ZOLKA_Yield(void)
+{
+    StartContextSwitch();
+}
+
 void SysTick_Handler(void)
 {
     SystemTime = SystemTime + 1;
     ZOLKA_RunPeriodicEvents();
-    tcb_t* t = head;
-    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
-        if (t->sleep_count == SystemTime) {
-            t->asleep = 0;
-            t->sleep_count = 0;
+    if constexpr (kSleep != Sleep::None) {
+        tcb_t* t = head;
+        for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
+            if (wakes_now(t)) {
+                t->asleep = 0;
+                t->sleep_count = 0;
+            }
         }
     }
     StartContextSwitch();
@@ -255,12 +331,21 @@ void sleep(uint32_t durationMS)
     // Both fields change together: a tick between them could wake the thread
     // before it is marked asleep, and it would then sleep until SystemTime wraps.
     const int32_t state = StartCriticalSection();
-    self->sleep_count = SystemTime + durationMS;
+    if constexpr (kSleep == Sleep::Countdown) {
+        self->sleep_count = durationMS;   // milliseconds left, counted down by the tick
+    } else {
+        self->sleep_count = SystemTime + durationMS;
+    }
     self->asleep = 1;
     EndCriticalSection(state);
     StartContextSwitch();
     while (volatile_read(self->asleep) != 0) {
     }
+}
+
+void OS_Sleep(uint32_t durationMS)
+{
+    sleep(durationMS);
 }
 
 void ZOLKA_ThreadReturned(void)

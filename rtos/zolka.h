@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "irq_numbers.h"
+#include "zolka_rules.h"
 #include "zolka_settings.h"
 #include "zolka_types.h"
 
@@ -19,6 +20,8 @@ constexpr uint32_t kThreadSlots = zolka_settings::kThreadSlots;
 constexpr uint32_t kMaxLiveThreads = zolka_settings::kMaxLiveThreads;
 constexpr uint32_t kStackWords = zolka_settings::kStackWords;
 constexpr uint32_t kPeriodicEvents = zolka_settings::kPeriodicEvents;
+// Storage for the periodic events; a build without them keeps one unused entry.
+constexpr uint32_t kPeriodicEventStorage = kPeriodicEvents == 0 ? 1 : kPeriodicEvents;
 constexpr uint32_t kFifoCount = 4;
 constexpr uint32_t kLowestInterruptPriority = 7;   // 3 implemented priority bits
 constexpr uint32_t kIrqMax = PORT6_IRQn;
@@ -36,7 +39,7 @@ extern uint16_t IDCounter;
 extern volatile uint32_t SystemTime;
 extern tcb_t* head;
 extern tcb_t* volatile CurrentlyRunningThread;
-extern ptcb_t Pthread[zolka::kPeriodicEvents];
+extern ptcb_t Pthread[zolka::kPeriodicEventStorage];
 extern uint32_t NumberOfPthreads;
 extern ptcb_t* CurrentlyRunningPeriodicThread;
 extern uint32_t RamVectorTable[kVectorCount];
@@ -67,6 +70,10 @@ void zolka_sleep(uint32_t durationMS) __asm__("sleep");
 #else
 void sleep(uint32_t durationMS);
 #endif
+// The name Lumetrail's and Rallyon's applications call sleep by.
+void OS_Sleep(uint32_t durationMS);
+// Requests a context switch; Inkrelay's idle thread calls it in its loop.
+void ZOLKA_Yield(void);
 // Masks interrupts and returns the previous mask. Called from: anywhere.
 int32_t StartCriticalSection(void);
 // Restores the mask StartCriticalSection returned. Called from: anywhere.
@@ -83,6 +90,23 @@ threadId_t ZOLKA_GetThreadId(void);
 sched_err_code_t ZOLKA_KillThread(threadId_t id);
 sched_err_code_t ZOLKA_KillSelf(void);
 void ZOLKA_KillAllOthers(void);
+// Every other live thread dead at once, the caller alone as head.
+// ONE_THREAD_LEFT when the caller is already alone (Fusegrid, golf).
+sched_ErrCode_t ZOLKA_KillAllOtherThreads(void);
+// As ZOLKA_KillAllOtherThreads, but CANNOT_KILL_LAST_THREAD when alone
+// (Lumetrail; chess calls it ZOLKA_KillAll).
+sched_err_code_t ZOLKA_KillAllThreads(void);
+sched_err_code_t ZOLKA_KillAll(void);
+// ZOLKA_KillThread on every other live thread (Inkrelay).
+void ZOLKA_KillOthers(void);
+// The control block of the live thread with this id, or null (Inkrelay).
+tcb_t* ZOLKA_GetThread(threadId_t id);
+// Rallyon's names: kills every live thread whose id differs from id and whose
+// priority is not 1 (the idle thread's); and the plain id and kill operations.
+void KillAll(threadId_t id);
+sched_err_code_t KillThread(threadId_t id);
+sched_err_code_t KillSelf(void);
+threadId_t GetThreadId(void);
 
 // ---- Semaphores ----------------------------------------------------------------
 // Called from: main and threads.
@@ -95,12 +119,24 @@ void ZOLKA_SignalSemaphore(semaphore_t* s);
 // ---- Periodic and interrupt events --------------------------------------------
 sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period);
 sched_err_code_t ZOLKA_AddAperiodicEvent_Priority(void (*handler)(void), uint32_t priority, int32_t IRQn);
+// The same, with the build's own ranges of interrupt numbers and priorities
+// and its own refusal results (Fusegrid, chess, Rallyon).
+sched_err_code_t ZOLKA_AddAPeriodicEvent(void (*handler)(void), uint32_t priority, int32_t IRQn);
+// A periodic event whose first run is delayed by offset ms more (Lumetrail).
+sched_err_code_t ZOLKA_AddPeriodicThread(void (*handler)(void), uint32_t period, uint32_t offset);
 void ZOLKA_RunPeriodicEvents(void);
 void ZOLKA_InitRamVectorTable(void);
 
 // ---- FIFOs (linked by the deliverables that use them) --------------------------
+// Returns 1 (or the index, in builds whose FIFOs keep sixteen words) when the
+// FIFO was reset; 2 (-1) for an index outside 0..3.
 int32_t ZOLKA_InitFIFO(uint32_t FIFOIndex);
 uint32_t readFIFO(uint32_t FIFOChoice);
 int32_t writeFIFO(uint32_t FIFOChoice, uint32_t Data);
 
 } // extern "C"
+
+// The forms of ZOLKA_AddThread most builds' applications call: without a
+// starvation age, and (round-robin builds) without priority or name.
+sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, const char* name);
+sched_err_code_t ZOLKA_AddThread(void (*entry)(void));

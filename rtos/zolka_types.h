@@ -14,7 +14,9 @@ typedef enum sched_err_code_t : int32_t {
     CANNOT_KILL_LAST_THREAD = -5,
     IRQn_INVALID = -6,
     HWI_PRIORITY_INVALID = -7,
+    ONE_THREAD_LEFT = -10,
 } sched_err_code_t;
+typedef sched_err_code_t sched_ErrCode_t;  // the name some builds' applications use
 
 // Thread control block. Field order is part of the kernel's contract: the
 // context switch finds the saved stack pointer at offset 0.
