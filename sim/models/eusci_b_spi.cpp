@@ -112,6 +112,7 @@ void EusciBSpi::start_shift(uint8_t byte)
     }
     shifting_ = reply;
     ++bytes_total_;
+    shift_started_ns_ = cpu_now_ns();
     ifg_ |= kTxIfg;   // the byte moved into the shift register: the buffer is free again
     shift_done_.arm_in(cycles_per_byte());
     update_irq();
@@ -122,6 +123,7 @@ void EusciBSpi::finish_shift()
     if (ifg_ & kRxIfg) overrun_ = true;
     rxbuf_ = shifting_;
     ifg_ |= kRxIfg;
+    last_byte_ns_ = cpu_now_ns() - shift_started_ns_;
     busy_ = false;
     shifting_to_ = -1;
     if (tx_pending_) {

@@ -38,6 +38,8 @@ public:
     // Bytes exchanged with each target since power-on (index as wired).
     uint64_t bytes_to(uint32_t target) const { return wiring_state_.at(target).bytes; }
     uint64_t bytes_total() const { return bytes_total_; }
+    // How long the last byte took from the start of its shift to its reply, in nanoseconds.
+    uint64_t last_byte_ns() const { return last_byte_ns_; }
 
 private:
     struct TargetState {
@@ -64,6 +66,8 @@ private:
     int32_t shifting_to_ = -1;   // the target selected when the byte started, or -1
     bool overrun_ = false;
     uint64_t bytes_total_ = 0;
+    uint64_t shift_started_ns_ = 0;
+    uint64_t last_byte_ns_ = 0;
     Timer shift_done_;
 };
 
