@@ -1,5 +1,7 @@
 #include "display_controller.h"
 
+#include <algorithm>
+
 #include "bus.h"
 #include "sim_log.h"
 
@@ -61,6 +63,13 @@ void DisplayController::power_on_reset()
     display_on_ = false;
     started_up_ = false;
     ++picture_version_;
+}
+
+Picture DisplayController::picture() const
+{
+    Picture p{kWidth, kHeight, std::vector<uint16_t>(gram_.begin(), gram_.end())};
+    if (!showing()) std::fill(p.pixels.begin(), p.pixels.end(), uint16_t{0});
+    return p;
 }
 
 void DisplayController::follow_reset_pin()

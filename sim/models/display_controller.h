@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "models/digital_io.h"
+#include "picture.h"
 #include "models/spi_target.h"
 
 namespace sim {
@@ -52,6 +53,8 @@ public:
     // What the panel shows there: GRAM once the display is on, black before.
     uint16_t pixel(uint32_t x, uint32_t y) const { return showing() ? gram(x, y) : 0x0000; }
     bool showing() const { return display_on_ && started_up_; }
+    // The whole panel as it shows now.
+    Picture picture() const;
     bool display_on() const { return display_on_; }
     uint16_t reg(uint16_t index) const { return regs_[index & 0xFF]; }
     // The address counter as screen coordinates.
