@@ -1,0 +1,8 @@
+// Heatlog and Tribeat's board support, for tests until the program's own folder exists.
+#pragma once
+#include "bsp_variants.h"
+
+namespace bsp_settings {
+constexpr BringUp kBringUp = BringUp::LedsLast;
+constexpr LedDriver kLedDriver = LedDriver::Heatlog;
+} // namespace bsp_settings

@@ -1,0 +1,8 @@
+// Lumetrail's board support, for tests until the program's own folder exists.
+#pragma once
+#include "bsp_variants.h"
+
+namespace bsp_settings {
+constexpr BringUp kBringUp = BringUp::LedsThenDisplay;
+constexpr LedDriver kLedDriver = LedDriver::Lumetrail;
+} // namespace bsp_settings
