@@ -42,6 +42,7 @@ struct BoardModels {
     Attached<DigitalIo> dio;
     Attached<Adc14> adc;
     Attached<EusciAUart> back_channel{"eUSCI_A0", 0x40001000u, 16u};   // EUSCIA0_IRQn
+    Attached<EusciBI2c> sensor_bus{"eUSCI_B1", 0x40002400u, 21u};      // EUSCIB1_IRQn; the sensors attach here
     Attached<EusciBI2c> led_bus{"eUSCI_B2", 0x40002800u, 22u};         // EUSCIB2_IRQn
     Lp3943 red_leds{0x62};
     Lp3943 green_leds{0x61};

@@ -134,3 +134,24 @@ TEST(LedInterfaceB, EachCallPutsTheBuildsBytesOnTheBusAndLightsTheMask)
         EXPECT_LT(seen[i].call_ns, 2000000u);
     }
 }
+
+// Heatlog's and Tribeat's calls set the stop and return, so their set-up's
+// next call starts over a pending stop, which the bus reports; the other builds
+// wait long enough.
+TEST(LedInterfaceB, OnlyTheBuildThatDoesNotWaitForItsStopStartsOverAPendingOne)
+{
+    testing::internal::CaptureStderr();
+    bsp_test::boot();
+    sim::run_for_ms(1000);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(bsp_test::finished);
+    size_t reports = 0;
+    for (size_t at = log.find("while a stop is still pending"); at != std::string::npos;
+         at = log.find("while a stop is still pending", at + 1)) {
+        ++reports;
+    }
+    // Two overlaps (red -> blue, blue -> green), each an address write and a start.
+    EXPECT_EQ(reports, bsp_settings::kLedDriver == kHeatlog ? 4u : 0u);
+    EXPECT_EQ(bsp_test::all_leds(), (std::array<std::string, 3>{bsp_test::pattern(0, 'o'), bsp_test::pattern(0, 'o'),
+                                                                bsp_test::pattern(0, 'o')}));
+}

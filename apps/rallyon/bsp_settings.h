@@ -1,4 +1,4 @@
-// Rallyon's board support, for tests until the program's own folder exists.
+// Rallyon's board support.
 #pragma once
 #include "bsp_variants.h"
 

@@ -1,8 +1,8 @@
-// Heatqueue's board support, for tests until the program's own folder exists.
+// Inkrelay's board support.
 #pragma once
 #include "bsp_variants.h"
 
 namespace bsp_settings {
 constexpr BringUp kBringUp = BringUp::LedsLast;
-constexpr LedDriver kLedDriver = LedDriver::Heatqueue;
+constexpr LedDriver kLedDriver = LedDriver::Inkrelay;
 } // namespace bsp_settings

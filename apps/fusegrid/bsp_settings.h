@@ -1,4 +1,4 @@
-// Fusegrid's board support, for tests until the program's own folder exists.
+// Fusegrid's board support.
 #pragma once
 #include "bsp_variants.h"
 

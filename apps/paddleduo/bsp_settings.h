@@ -1,4 +1,4 @@
-// Paddleduo's board support, for tests until the program's own folder exists.
+// Paddleduo's board support.
 #pragma once
 #include "bsp_variants.h"
 

@@ -1,4 +1,5 @@
-// Heatlog and Tribeat's board support, for tests until the program's own folder exists.
+// Tribeat's board support: bring-up with the LEDs last, and the LED build it
+// shares with Heatlog.
 #pragma once
 #include "bsp_variants.h"
 

@@ -1,4 +1,4 @@
-// Chomper's board support, for tests until the program's own folder exists.
+// Chomper's board support.
 #pragma once
 #include "bsp_variants.h"
 

@@ -1,8 +1,8 @@
-// Inkrelay's board support, for tests until the program's own folder exists.
+// Heatqueue's board support.
 #pragma once
 #include "bsp_variants.h"
 
 namespace bsp_settings {
 constexpr BringUp kBringUp = BringUp::LedsLast;
-constexpr LedDriver kLedDriver = LedDriver::Inkrelay;
+constexpr LedDriver kLedDriver = LedDriver::Heatqueue;
 } // namespace bsp_settings

@@ -1,4 +1,4 @@
-// Lumetrail's board support, for tests until the program's own folder exists.
+// Lumetrail's board support.
 #pragma once
 #include "bsp_variants.h"
 
