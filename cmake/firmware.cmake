@@ -74,7 +74,7 @@ endif()
 # platform layer and start-up, with its settings (zolka_settings.h and
 # bsp_settings.h; a list of folders is searched in order), and its application sources.
 function(zolka_firmware_objects name)
-    cmake_parse_arguments(FW "FIFO;LCD" "APP_MAIN" "SETTINGS;SOURCES" ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD" "SETTINGS;APP_MAIN" "SOURCES")
     set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
                 ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
