@@ -6,7 +6,11 @@
 
 #include <chrono>
 
+#include "board.h"
+#include "board_models.h"
+#include "front_end.h"
 #include "harness.h"
+#include "png_file.h"
 #include "host_threads.h"
 #include "pacing.h"
 #include "sim_log.h"
@@ -18,10 +22,15 @@ namespace {
 void usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--board N] [--run-ms MS] [--realtime]\n"
+                 "usage: %s [--board N] [--run-ms MS] [--realtime] [--window [--scale S]] [--screenshot FILE]\n"
+                 "          [--window-screenshot FILE]\n"
                  "  --board N    name this board N in the log\n"
                  "  --run-ms MS  stop after MS milliseconds of virtual time (default: run until stopped)\n"
-                 "  --realtime   keep the board's time from running ahead of the wall clock\n",
+                 "  --realtime   keep the board's time from running ahead of the wall clock\n"
+                 "  --window     show the board in a window (LCD, LEDs; mouse and keys as inputs), in real time\n"
+                 "  --scale S    draw the LCD S times its size in the window (1 to 4, default 2)\n"
+                 "  --screenshot FILE         write the LCD as a PNG when the run ends\n"
+                 "  --window-screenshot FILE  write the window as a PNG when the run ends\n",
                  program);
 }
 
@@ -31,6 +40,9 @@ int main(int argc, char** argv)
 {
     uint64_t run_ms = 0;
     bool realtime = false;
+    bool window = false;
+    sim::WindowOptions window_options;
+    std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--board" && i + 1 < argc) {
@@ -39,6 +51,14 @@ int main(int argc, char** argv)
             run_ms = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--realtime") {
             realtime = true;
+        } else if (arg == "--window") {
+            window = true;
+        } else if (arg == "--scale" && i + 1 < argc) {
+            window_options.scale = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else if (arg == "--window-screenshot" && i + 1 < argc) {
+            window_options.capture_path = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
@@ -50,11 +70,17 @@ int main(int argc, char** argv)
     const auto wall_start = std::chrono::steady_clock::now();
     sim::power_on(&Reset_Handler);
     sim::pace_to_wall_clock(realtime);
-    if (run_ms != 0) {
+    window_options.run_ms = run_ms;
+    if (window && sim::run_with_window(window_options)) {
+        // The window ran the board until it was closed or the time was up.
+    } else if (window) {
+        return 1;
+    } else if (run_ms != 0) {
         sim::run_for_ms(run_ms);
     } else {
         while (!sim::main_returned()) sim::run_for_ms(1000);
     }
+    if (!screenshot.empty() && !sim::write_png(screenshot, sim::board().display.picture())) return 1;
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double virtual_ms = static_cast<double>(sim::now_ns()) / 1e6;
     sim::log("stopped after %.0f ms of board time in %.2f s of host time (%.0f board ms per host second)",

@@ -3,6 +3,9 @@
 //   pen     (priority 1)   every 10 ms: while the pen line (P4.0) is low,
 //                          reads the touch point and draws a dot there,
 //                          and shows the point's raw values
+//   leds    (priority 2)   every 100 ms: a light runs round the 16 RGB
+//                          LEDs, changing colour each round; the on-board red
+//                          LED shows each round
 //   idle    (priority 255) loops
 //
 // The reference build's TP_ReadXY returns raw 12-bit averages; the panel's
@@ -12,6 +15,8 @@
 
 #include "LCD.h"
 #include "driverlib.h"
+#include "lp3943_interface_a.h"
+#include "msp432_registers.h"
 #include "test_picture.h"
 #include "zolka.h"
 
@@ -19,6 +24,8 @@ namespace {
 
 constexpr uint32_t kPenPeriodMs = 10;
 constexpr int16_t kDotRadius = 2;
+constexpr uint32_t kLedStepMs = 100;
+constexpr uint8_t kRedLed = 0x01;   // P1.0
 
 void show_point(uint16_t raw_x, uint16_t raw_y)
 {
@@ -46,6 +53,20 @@ void pen_thread(void)
     }
 }
 
+void leds_thread(void)
+{
+    P1DIR = static_cast<uint8_t>(P1DIR | kRedLed);
+    for (uint32_t step = 0;; ++step) {
+        const uint16_t mask = static_cast<uint16_t>(1u << (step % 16));
+        const uint32_t colour = (step / 16) % 3;
+        setLedMode_lp3943(RED, colour == 0 ? mask : 0);
+        setLedMode_lp3943(GREEN, colour == 1 ? mask : 0);
+        setLedMode_lp3943(BLUE, colour == 2 ? mask : 0);
+        P1OUT = static_cast<uint8_t>((step / 16) % 2 ? (P1OUT | kRedLed) : (P1OUT & ~kRedLed));
+        sleep(kLedStepMs);
+    }
+}
+
 void idle_thread(void)
 {
     for (;;) {
@@ -60,6 +81,7 @@ int main(void)
     LCD_Init(true);
     DrawTestPicture();
     ZOLKA_AddThread__Def_Starvation(pen_thread, 1, "pen");
+    ZOLKA_AddThread__Def_Starvation(leds_thread, 2, "leds");
     ZOLKA_AddThread__Def_Starvation(idle_thread, 255, "idle");
     ZOLKA_Launch_Priority();
     for (;;) {
