@@ -30,6 +30,8 @@ void usage(const char* program)
                  "  --window     show the board in a window (LCD, LEDs; mouse and keys as inputs), in real time\n"
                  "  --scale S    draw the LCD S times its size in the window (1 to 4, default 2)\n"
                  "  --screenshot FILE         write the LCD as a PNG when the run ends\n"
+                 "  --panel NAME              the touch panel's calibration: reference (default), lumetrail,\n"
+                 "                            fusegrid, inkrelay, paddleduo or chess\n"
                  "  --window-screenshot FILE  write the window as a PNG when the run ends\n",
                  program);
 }
@@ -43,6 +45,7 @@ int main(int argc, char** argv)
     bool window = false;
     sim::WindowOptions window_options;
     std::string screenshot;
+    std::string panel = "reference";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--board" && i + 1 < argc) {
@@ -55,6 +58,8 @@ int main(int argc, char** argv)
             window = true;
         } else if (arg == "--scale" && i + 1 < argc) {
             window_options.scale = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--panel" && i + 1 < argc) {
+            panel = argv[++i];
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (arg == "--window-screenshot" && i + 1 < argc) {
@@ -69,6 +74,7 @@ int main(int argc, char** argv)
     }
     const auto wall_start = std::chrono::steady_clock::now();
     sim::power_on(&Reset_Handler);
+    sim::board().touch.set_calibration(sim::panel_named(panel));
     sim::pace_to_wall_clock(realtime);
     window_options.run_ms = run_ms;
     if (window && sim::run_with_window(window_options)) {

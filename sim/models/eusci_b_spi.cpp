@@ -109,6 +109,7 @@ void EusciBSpi::start_shift(uint8_t byte)
         }
         reply = static_cast<uint8_t>(reply & t->exchange(byte));
         ++s.bytes;
+        s.last_bit_rate_hz = bit_rate_hz();
     }
     shifting_ = reply;
     ++bytes_total_;
