@@ -14,17 +14,25 @@ set(ZOLKA_KERNEL_SOURCES
     ${ZOLKA_ROOT}/rtos/critical_section.cpp)
 set(ZOLKA_FIFO_SOURCES ${ZOLKA_ROOT}/rtos/fifo.cpp)
 set(ZOLKA_BSP_SOURCES
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/AsciiLib.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/BackChannel.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/ClockSys.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/delay.cpp)
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/delay.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/Joystick.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_bus.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_a.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp)
 set(ZOLKA_DRIVERLIB_SOURCES
     ${ZOLKA_ROOT}/platform/driverlib/cs.cpp
     ${ZOLKA_ROOT}/platform/driverlib/flashctl.cpp
     ${ZOLKA_ROOT}/platform/driverlib/fpu.cpp
     ${ZOLKA_ROOT}/platform/driverlib/gpio.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/interrupt.cpp
     ${ZOLKA_ROOT}/platform/driverlib/pcm.cpp
     ${ZOLKA_ROOT}/platform/driverlib/sysctl_delay.cpp
     ${ZOLKA_ROOT}/platform/driverlib/timer32.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/uart.cpp
     ${ZOLKA_ROOT}/platform/driverlib/wdt_a.cpp)
 set(ZOLKA_STARTUP_SOURCES
     ${ZOLKA_ROOT}/platform/startup/vector_table.cpp
@@ -33,6 +41,7 @@ set(ZOLKA_COMMON_INCLUDES
     ${ZOLKA_ROOT}/rtos
     ${ZOLKA_ROOT}/platform/include
     ${ZOLKA_ROOT}/platform/startup
+    ${ZOLKA_ROOT}/platform/sensors
     ${ZOLKA_ROOT}/BoardSupportPackage/inc)
 
 if(ZOLKA_TARGET STREQUAL "sim")
@@ -53,11 +62,12 @@ else()
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_CHIP=1)
 endif()
 
-# zolka_firmware_objects(<name> SETTINGS <dir> [FIFO] [SOURCES ...] [APP_MAIN <file>])
+# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [SOURCES ...] [APP_MAIN <file>])
 # Object library <name>_firmware: the deliverable's kernel, board support,
-# platform layer and start-up, with its settings, and its application sources.
+# platform layer and start-up, with its settings (zolka_settings.h and
+# bsp_settings.h; a list of folders is searched in order), and its application sources.
 function(zolka_firmware_objects name)
-    cmake_parse_arguments(FW "FIFO" "SETTINGS;APP_MAIN" "SOURCES" ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO" "SETTINGS;APP_MAIN" "SOURCES")
     set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
                 ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "board_io.h"
 #include "board_models.h"
 #include "host_threads.h"
 #include "sim_log.h"
@@ -47,6 +48,25 @@ void check_clock_limits(uint32_t mclk_hz)
     }
 }
 
+// Clocks a peripheral can select, by its own select codes.
+uint32_t adc_clock_hz(uint32_t ssel)
+{
+    const ClockSystem& cs = board().clock;
+    switch (ssel) {
+    case 0: return 25000000;   // MODCLK
+    case 1: return 5000000;    // SYSCLK
+    case 2: return 32768;      // ACLK
+    case 3: return cs.mclk_hz();
+    case 4: return cs.smclk_hz();
+    default: return cs.hsmclk_hz();
+    }
+}
+
+uint32_t eusci_clock_hz(uint32_t ssel)
+{
+    return ssel >= 2 ? board().clock.smclk_hz() : 32768;   // 1: ACLK; 0: an external clock, not wired
+}
+
 } // namespace
 
 BoardModels& board()
@@ -61,12 +81,17 @@ void board_power_on()
     BoardModels& b = board();
     b.clock.on_mclk_change(&check_clock_limits);
     b.watchdog.set_clock_source([] { return board().clock.smclk_hz(); });
+    b.adc.set_clock_source(&adc_clock_hz);
+    b.back_channel.set_clock_source(&eusci_clock_hz);
+    b.sensor_bus.set_clock_source(&eusci_clock_hz);
+    b.led_bus.set_clock_source(&eusci_clock_hz);
     for (uint32_t i = 0; i < kVectorCount; ++i) {
         flash_vectors[i] = address32(reinterpret_cast<const void*>(interruptVectors[i]));
     }
     cpu_set_default_handler(address32(reinterpret_cast<const void*>(&Default_Handler)));
     cpu_reset(address32(flash_vectors.data()));
     bus_reset_all();
+    io::connect_board_io();
     host_threads_reset();
 }
 

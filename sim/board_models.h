@@ -1,8 +1,15 @@
-// Every peripheral model of one board. Each attaches itself to the bus.
+// Every peripheral model of one board. Each register block attaches itself to
+// the bus; the LED drivers sit on the LED bus (eUSCI_B2) as I2C targets.
 #pragma once
+#include <utility>
+
+#include "models/adc14.h"
 #include "models/clock_system.h"
 #include "models/core_peripherals.h"
 #include "models/digital_io.h"
+#include "models/eusci_a_uart.h"
+#include "models/eusci_b_i2c.h"
+#include "models/lp3943.h"
 #include "models/power_and_flash.h"
 #include "models/timer32.h"
 
@@ -10,11 +17,19 @@ namespace sim {
 
 template <typename Model>
 struct Attached : Model {
-    Attached() { bus_attach(this); }
+    template <typename... Args>
+    explicit Attached(Args&&... args) : Model(std::forward<Args>(args)...) { bus_attach(this); }
     ~Attached() { bus_detach(this); }
 };
 
 struct BoardModels {
+    BoardModels()
+    {
+        led_bus.attach(&red_leds);
+        led_bus.attach(&green_leds);
+        led_bus.attach(&blue_leds);
+    }
+
     Attached<SysTickTimer> systick;
     Attached<Nvic> nvic;
     Attached<SystemControlBlock> scb;
@@ -25,6 +40,13 @@ struct BoardModels {
     Attached<Watchdog> watchdog;
     Attached<Timer32Pair> timer32;
     Attached<DigitalIo> dio;
+    Attached<Adc14> adc;
+    Attached<EusciAUart> back_channel{"eUSCI_A0", 0x40001000u, 16u};   // EUSCIA0_IRQn
+    Attached<EusciBI2c> sensor_bus{"eUSCI_B1", 0x40002400u, 21u};      // EUSCIB1_IRQn; the sensors attach here
+    Attached<EusciBI2c> led_bus{"eUSCI_B2", 0x40002800u, 22u};         // EUSCIB2_IRQn
+    Lp3943 red_leds{0x62};
+    Lp3943 green_leds{0x61};
+    Lp3943 blue_leds{0x60};
 };
 
 } // namespace sim

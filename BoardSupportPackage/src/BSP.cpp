@@ -1,14 +1,135 @@
 // Board bring-up. The watchdog is stopped first, then the clocks go to their
-// maximum; the device start-ups follow in the board's canonical order, and the
-// microsecond timer is programmed last.
+// maximum; the device start-ups follow in the board's order, which differs by
+// deliverable only in which devices an image starts and where its LED set-up
+// and display start sit. Every result is ignored: a missing device does not
+// stop the bring-up.
 #include "BSP.h"
 
+#include <span>
+
+#include "bsp_settings.h"
 #include "driverlib.h"
+
+extern "C" {
+// Start-ups of the other devices, called in the order below. The LED set-ups
+// live in the LED drivers (interface A and B); the sensor and display
+// start-ups in their own drivers, called only once those drivers are built
+// (bsp_variants.h).
+void config_pwm_lp3943(void);
+void init_RGBLEDS(void);
+void initI2C(void);
+void sensorOpt3001Enable(bool enable);
+bool sensorTmp007Enable(bool enable);
+int8_t bmi160_initialize_sensor(void);
+int8_t bme280_initialize_sensor(void);
+void LCD_Init(bool usingTP);
+}
+
+namespace {
+
+enum class Step : uint8_t {
+    Watchdog,            // clear, then hold
+    Clocks,              // ClockSys_SetMaxFreq
+    SensorBus,           // initI2C
+    LightAndThermopile,  // sensorOpt3001Enable(1), sensorTmp007Enable(1)
+    Inertial,            // bmi160_initialize_sensor
+    Joystick,            // Joystick_Init_Without_Interrupt
+    Environmental,       // bme280_initialize_sensor
+    BackChannel,         // BackChannelInit
+    Leds,                // the image's LED set-up: all 48 outputs off
+    DisplayWithPen,      // LCD_Init(1)
+    DisplayWithoutPen,   // LCD_Init(0)
+    DelayTimer,          // delay_init
+};
+
+using enum Step;
+constexpr Step kCanonical[] = {Watchdog, Clocks, SensorBus, LightAndThermopile, Inertial, Joystick,
+                               Environmental, BackChannel, Leds, DelayTimer};
+constexpr Step kWithoutLeds[] = {Watchdog, Clocks, SensorBus, LightAndThermopile, Inertial, Joystick,
+                                 Environmental, BackChannel, DelayTimer};
+constexpr Step kLedsThenDisplay[] = {Watchdog, Clocks, SensorBus, LightAndThermopile, Inertial, Joystick,
+                                     Environmental, BackChannel, Leds, DisplayWithPen};
+constexpr Step kLedsFirstDisplayWithPen[] = {Watchdog, Clocks, SensorBus, Leds, LightAndThermopile, Inertial,
+                                             Joystick, Environmental, BackChannel, DisplayWithPen};
+constexpr Step kLedsFirstDisplayWithoutPen[] = {Watchdog, Clocks, SensorBus, Leds, LightAndThermopile, Inertial,
+                                                Joystick, Environmental, BackChannel, DisplayWithoutPen};
+constexpr Step kLedsLast[] = {Watchdog, Clocks, SensorBus, LightAndThermopile, Inertial, Joystick,
+                              Environmental, BackChannel, Leds};
+constexpr Step kNoSensors[] = {Watchdog, Clocks, SensorBus, Joystick, BackChannel, Leds};
+
+constexpr std::span<const Step> sequence(BringUp bring_up)
+{
+    switch (bring_up) {
+    case BringUp::Canonical: return kCanonical;
+    case BringUp::WithoutLeds: return kWithoutLeds;
+    case BringUp::LedsThenDisplay: return kLedsThenDisplay;
+    case BringUp::LedsFirstDisplayWithPen: return kLedsFirstDisplayWithPen;
+    case BringUp::LedsFirstDisplayWithoutPen: return kLedsFirstDisplayWithoutPen;
+    case BringUp::LedsLast: return kLedsLast;
+    case BringUp::NoSensors: return kNoSensors;
+    }
+    return kCanonical;
+}
+
+constexpr bool kHasLedStep = [] {
+    for (Step s : sequence(bsp_settings::kBringUp)) {
+        if (s == Leds) return true;
+    }
+    return false;
+}();
+static_assert(kHasLedStep == (bsp_settings::kLedDriver != LedDriver::None),
+              "an image with an LED driver switches its LEDs off in bring-up, one without has no LED step");
+
+void leds_off()
+{
+    if constexpr (bsp_settings::kLedDriver == LedDriver::InterfaceA) {
+        config_pwm_lp3943();
+    } else if constexpr (bsp_settings::kLedDriver != LedDriver::None) {
+        init_RGBLEDS();
+    }
+}
+
+void run(Step step)
+{
+    switch (step) {
+    case Watchdog:
+        WDT_A_clearTimer();
+        WDT_A_holdTimer();
+        break;
+    case Clocks: ClockSys_SetMaxFreq(); break;
+    case SensorBus:
+        if constexpr (kSensorDriversBuilt) initI2C();
+        break;
+    case LightAndThermopile:
+        if constexpr (kSensorDriversBuilt) {
+            sensorOpt3001Enable(true);
+            sensorTmp007Enable(true);
+        }
+        break;
+    case Inertial:
+        if constexpr (kSensorDriversBuilt) bmi160_initialize_sensor();
+        break;
+    case Joystick: Joystick_Init_Without_Interrupt(); break;
+    case Environmental:
+        if constexpr (kSensorDriversBuilt) bme280_initialize_sensor();
+        break;
+    case BackChannel: BackChannelInit(); break;
+    case Leds: leds_off(); break;
+    case DisplayWithPen:
+        if constexpr (kDisplayDriverBuilt) LCD_Init(true);
+        break;
+    case DisplayWithoutPen:
+        if constexpr (kDisplayDriverBuilt) LCD_Init(false);
+        break;
+    case DelayTimer: delay_init(); break;
+    }
+}
+
+} // namespace
 
 void BSP_InitBoard(void)
 {
-    WDT_A_clearTimer();
-    WDT_A_holdTimer();
-    ClockSys_SetMaxFreq();
-    delay_init();
+    for (Step step : sequence(bsp_settings::kBringUp)) {
+        run(step);
+    }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "irq_numbers.h"
+#include "nvic.h"
 
 extern "C" {
 
@@ -61,7 +62,7 @@ void Timer32_enableInterrupt(uint32_t timer);
 void Timer32_disableInterrupt(uint32_t timer);
 void Timer32_clearInterruptFlag(uint32_t timer);
 
-// ---- Digital I/O (the parts the bring-up uses) ------------------------------------
+// ---- Digital I/O ---------------------------------------------------------------------
 constexpr uint32_t GPIO_PORT_P1 = 1;
 constexpr uint32_t GPIO_PORT_P2 = 2;
 constexpr uint32_t GPIO_PORT_P3 = 3;
@@ -84,8 +85,74 @@ constexpr uint32_t GPIO_PIN7 = 0x80;
 constexpr uint32_t GPIO_PRIMARY_MODULE_FUNCTION = 0x01;
 constexpr uint32_t GPIO_SECONDARY_MODULE_FUNCTION = 0x02;
 constexpr uint32_t GPIO_TERTIARY_MODULE_FUNCTION = 0x03;
+constexpr uint32_t GPIO_LOW_TO_HIGH_TRANSITION = 0x00;
+constexpr uint32_t GPIO_HIGH_TO_LOW_TRANSITION = 0x01;
+constexpr uint8_t GPIO_INPUT_PIN_LOW = 0x00;
+constexpr uint8_t GPIO_INPUT_PIN_HIGH = 0x01;
 void GPIO_setAsPeripheralModuleFunctionOutputPin(uint32_t port, uint32_t pins, uint32_t mode);
 void GPIO_setAsPeripheralModuleFunctionInputPin(uint32_t port, uint32_t pins, uint32_t mode);
+void GPIO_setAsOutputPin(uint32_t port, uint32_t pins);
+void GPIO_setAsInputPin(uint32_t port, uint32_t pins);
+void GPIO_setAsInputPinWithPullUpResistor(uint32_t port, uint32_t pins);
+void GPIO_setAsInputPinWithPullDownResistor(uint32_t port, uint32_t pins);
+void GPIO_setOutputHighOnPin(uint32_t port, uint32_t pins);
+void GPIO_setOutputLowOnPin(uint32_t port, uint32_t pins);
+void GPIO_toggleOutputOnPin(uint32_t port, uint32_t pins);
+uint8_t GPIO_getInputPinValue(uint32_t port, uint32_t pins);
+void GPIO_interruptEdgeSelect(uint32_t port, uint32_t pins, uint32_t edge);
+void GPIO_enableInterrupt(uint32_t port, uint32_t pins);
+void GPIO_disableInterrupt(uint32_t port, uint32_t pins);
+void GPIO_clearInterruptFlag(uint32_t port, uint32_t pins);
+uint32_t GPIO_getInterruptStatus(uint32_t port, uint32_t pins);
+uint32_t GPIO_getEnabledInterruptStatus(uint32_t port);
+
+// ---- Interrupt controller (driver-library numbers: 16 + device line) --------------
+constexpr uint32_t INT_EUSCIA0 = 16 + EUSCIA0_IRQn;
+constexpr uint32_t INT_EUSCIB1 = 16 + EUSCIB1_IRQn;
+constexpr uint32_t INT_EUSCIB2 = 16 + EUSCIB2_IRQn;
+constexpr uint32_t INT_ADC14 = 16 + ADC14_IRQn;
+constexpr uint32_t INT_PORT1 = 16 + PORT1_IRQn;
+constexpr uint32_t INT_PORT2 = 16 + PORT2_IRQn;
+constexpr uint32_t INT_PORT3 = 16 + PORT3_IRQn;
+constexpr uint32_t INT_PORT4 = 16 + PORT4_IRQn;
+constexpr uint32_t INT_PORT5 = 16 + PORT5_IRQn;
+constexpr uint32_t INT_PORT6 = 16 + PORT6_IRQn;
+void Interrupt_enableInterrupt(uint32_t interrupt_number);
+void Interrupt_disableInterrupt(uint32_t interrupt_number);
+void Interrupt_setPriority(uint32_t interrupt_number, uint8_t priority);
+bool Interrupt_enableMaster(void);
+bool Interrupt_disableMaster(void);
+
+// ---- eUSCI_A in UART mode -----------------------------------------------------------
+constexpr uint32_t EUSCI_A_UART_CLOCKSOURCE_SMCLK = 0x80;
+constexpr uint32_t EUSCI_A_UART_NO_PARITY = 0x00;
+constexpr uint32_t EUSCI_A_UART_ODD_PARITY = 0x01;
+constexpr uint32_t EUSCI_A_UART_EVEN_PARITY = 0x02;
+constexpr uint32_t EUSCI_A_UART_LSB_FIRST = 0x0000;
+constexpr uint32_t EUSCI_A_UART_MSB_FIRST = 0x2000;
+constexpr uint32_t EUSCI_A_UART_ONE_STOP_BIT = 0x0000;
+constexpr uint32_t EUSCI_A_UART_TWO_STOP_BITS = 0x0800;
+constexpr uint32_t EUSCI_A_UART_MODE = 0x0000;
+constexpr uint32_t EUSCI_A_UART_OVERSAMPLING_BAUDRATE_GENERATION = 0x01;
+constexpr uint32_t EUSCI_A_UART_LOW_FREQUENCY_BAUDRATE_GENERATION = 0x00;
+// A port's frame format and baud-rate divisors: clockPrescalar is the divisor,
+// firstModReg the oversampling fraction (sixteenths), secondModReg the bit
+// pattern that spreads the remaining fraction over the bits of a frame.
+struct eUSCI_UART_Config {
+    uint_fast8_t selectClockSource;
+    uint_fast16_t clockPrescalar;
+    uint_fast8_t firstModReg;
+    uint_fast8_t secondModReg;
+    uint_fast8_t parity;
+    uint_fast16_t msborLsbFirst;
+    uint_fast16_t numberofStopBits;
+    uint_fast16_t uartMode;
+    uint_fast8_t overSampling;
+};
+bool UART_initModule(uint32_t module, const eUSCI_UART_Config* config);
+void UART_enableModule(uint32_t module);
+void UART_disableModule(uint32_t module);
+void UART_transmitData(uint32_t module, uint8_t data);
 
 // ---- Floating-point unit -----------------------------------------------------------
 void FPU_enableModule(void);

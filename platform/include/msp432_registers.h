@@ -140,3 +140,93 @@ constexpr uint32_t kExceptionSysTick = 15;
 // Port 1 by name (the low byte of bank PA): the on-board red LED is P1.0.
 #define P1OUT HW_REG8(0x40004C02u)
 #define P1DIR HW_REG8(0x40004C04u)
+#define GPIO_IV_LOW_OFS 0x0Eu   // interrupt vector of the bank's odd port
+#define GPIO_IV_HIGH_OFS 0x1Eu  // interrupt vector of the bank's even port
+// A port's 8-bit register, for ports 1..10 (odd: low byte of its bank) and PJ (11).
+inline uint32_t gpio_port_register_address(uint32_t port, uint32_t offset)
+{
+    if (port == 11u) return GPIO_PJ_BASE + offset;
+    const uint32_t index = port - 1u;
+    return GPIO_PA_BASE + (index / 2u) * 0x20u + offset + (index % 2u);
+}
+#define GPIO_PORT_REG8(port, offset) HW_REG8(gpio_port_register_address((port), (offset)))
+// Port 3 (LED bus pins), port 4 (buttons, joystick push) and port 6 (joystick axes).
+#define P3SEL0 HW_REG8(0x40004C2Au)
+#define P3SEL1 HW_REG8(0x40004C2Cu)
+#define P4DIR HW_REG8(0x40004C25u)
+#define P4OUT HW_REG8(0x40004C23u)
+#define P4REN HW_REG8(0x40004C27u)
+#define P4IES HW_REG8(0x40004C39u)
+#define P4IE HW_REG8(0x40004C3Bu)
+#define P4IFG HW_REG8(0x40004C3Du)
+#define P4IV HW_REG16(0x40004C3Eu)
+#define P5IV HW_REG16(0x40004C4Eu)
+#define P6DIR HW_REG8(0x40004C45u)
+#define P6SEL0 HW_REG8(0x40004C4Bu)
+#define P6SEL1 HW_REG8(0x40004C4Du)
+
+// ---- 14-bit analogue-to-digital converter (ADC14) ------------------------------
+#define ADC14_CTL0 HW_REG32(0x40012000u)
+#define ADC14_CTL1 HW_REG32(0x40012004u)
+#define ADC14_MCTL(n) HW_REG32(0x40012018u + 4u * (n))
+#define ADC14_MEM(n) HW_REG32(0x40012098u + 4u * (n))
+#define ADC14_IER0 HW_REG32(0x4001213Cu)
+#define ADC14_IFGR0 HW_REG32(0x40012144u)
+#define ADC14_CLRIFGR0 HW_REG32(0x4001214Cu)
+#define ADC14_CTL0_SC (1u << 0)
+#define ADC14_CTL0_ENC (1u << 1)
+#define ADC14_CTL0_ON (1u << 4)
+#define ADC14_CTL0_BUSY (1u << 16)
+
+// ---- eUSCI_A serial ports (UART mode) -------------------------------------------
+#define EUSCI_A0_BASE 0x40001000u
+#define UCA_CTLW0(base) HW_REG16((base) + 0x00u)
+#define UCA_CTLW1(base) HW_REG16((base) + 0x02u)
+#define UCA_BRW(base) HW_REG16((base) + 0x06u)
+#define UCA_MCTLW(base) HW_REG16((base) + 0x08u)
+#define UCA_STATW(base) HW_REG16((base) + 0x0Au)
+#define UCA_RXBUF(base) HW_REG16((base) + 0x0Cu)
+#define UCA_TXBUF(base) HW_REG16((base) + 0x0Eu)
+#define UCA_IE(base) HW_REG16((base) + 0x1Au)
+#define UCA_IFG(base) HW_REG16((base) + 0x1Cu)
+#define UCA_IV(base) HW_REG16((base) + 0x1Eu)
+#define UCA_CTLW0_SWRST 0x0001u
+#define UCA_CTLW0_SSEL_MASK 0x00C0u
+#define UCA_CTLW0_SPB 0x0800u     // two stop bits
+#define UCA_CTLW0_MSB 0x2000u     // most significant bit first
+#define UCA_CTLW0_PAR 0x4000u     // even parity
+#define UCA_CTLW0_PEN 0x8000u     // parity enabled
+#define UCA_CTLW0_MODE_MASK 0x0600u
+#define UCA_MCTLW_OS16 0x0001u
+#define UCA_IFG_RXIFG 0x0001u
+#define UCA_IFG_TXIFG 0x0002u
+
+// ---- eUSCI_B serial ports (I2C mode) ---------------------------------------------
+#define EUSCI_B1_BASE 0x40002400u   // sensor bus
+#define EUSCI_B2_BASE 0x40002800u   // LED bus
+#define UCB_CTLW0(base) HW_REG16((base) + 0x00u)
+#define UCB_CTLW1(base) HW_REG16((base) + 0x02u)
+#define UCB_BRW(base) HW_REG16((base) + 0x06u)
+#define UCB_STATW(base) HW_REG16((base) + 0x08u)
+#define UCB_TBCNT(base) HW_REG16((base) + 0x0Au)
+#define UCB_RXBUF(base) HW_REG16((base) + 0x0Cu)
+#define UCB_TXBUF(base) HW_REG16((base) + 0x0Eu)
+#define UCB_I2CSA(base) HW_REG16((base) + 0x20u)
+#define UCB_IE(base) HW_REG16((base) + 0x2Au)
+#define UCB_IFG(base) HW_REG16((base) + 0x2Cu)
+#define UCB_IV(base) HW_REG16((base) + 0x2Eu)
+#define UCB_CTLW0_SWRST 0x0001u
+#define UCB_CTLW0_TXSTT 0x0002u
+#define UCB_CTLW0_TXSTP 0x0004u
+#define UCB_CTLW0_TXNACK 0x0008u
+#define UCB_CTLW0_TR 0x0010u
+#define UCB_CTLW0_SSEL_SMCLK 0x0080u
+#define UCB_CTLW0_SYNC 0x0100u
+#define UCB_CTLW0_MODE_I2C 0x0600u
+#define UCB_CTLW0_MST 0x0800u
+#define UCB_IFG_RXIFG0 0x0001u
+#define UCB_IFG_TXIFG0 0x0002u
+#define UCB_IFG_STTIFG 0x0004u
+#define UCB_IFG_STPIFG 0x0008u
+#define UCB_IFG_NACKIFG 0x0020u
+#define UCB_STATW_BBUSY 0x0010u

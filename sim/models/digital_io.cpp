@@ -1,12 +1,15 @@
 #include "digital_io.h"
 
 #include "sim_log.h"
+#include "virtual_cpu.h"
 
 namespace sim {
 
 namespace {
 constexpr uint32_t kBankSize = 0x20;
 constexpr uint32_t kPortJOffset = 0x120;   // PJ's block within this model
+constexpr uint32_t kPortsWithInterrupts = 6;
+constexpr uint32_t kPort1Irq = 35;          // PORT1_IRQn; PORT2..PORT6 follow
 constexpr bool known_register(uint32_t reg)
 {
     switch (reg & ~1u) {
@@ -27,9 +30,57 @@ void DigitalIo::reset()
     for (Port& p : ports_) {
         p.regs.fill(0);
         p.external = 0xFF;
+        p.level = input_levels(p);
     }
     leds_ = 0;
     led_changes_ = 0;
+    led_history_.clear();
+    update_irq();
+}
+
+uint8_t DigitalIo::input_levels(const Port& p) const
+{
+    const uint8_t dir = p.regs[DIR];
+    return static_cast<uint8_t>((p.regs[OUT] & dir) | (p.external & ~dir));
+}
+
+bool DigitalIo::pin_level(uint32_t port, uint32_t pin) const
+{
+    return (input_levels(ports_.at(port)) >> pin) & 1u;
+}
+
+void DigitalIo::detect_edges(uint32_t port)
+{
+    Port& p = ports_[port];
+    const uint8_t now = input_levels(p);
+    const uint8_t changed = now ^ p.level;
+    const uint8_t rising = changed & now;
+    const uint8_t falling = changed & p.level;
+    p.level = now;
+    const uint8_t ies = p.regs[IES];
+    p.regs[IFG] = static_cast<uint8_t>(p.regs[IFG] | (rising & ~ies) | (falling & ies));
+    update_irq();
+}
+
+uint8_t DigitalIo::take_vector(uint32_t port)
+{
+    Port& p = ports_[port];
+    for (uint8_t pin = 0; pin < 8; ++pin) {
+        if (p.regs[IFG] & (1u << pin)) {
+            p.regs[IFG] = static_cast<uint8_t>(p.regs[IFG] & ~(1u << pin));
+            update_irq();
+            return static_cast<uint8_t>(2 * (pin + 1));
+        }
+    }
+    return 0;
+}
+
+void DigitalIo::update_irq()
+{
+    for (uint32_t port = 1; port <= kPortsWithInterrupts; ++port) {
+        const Port& p = ports_[port];
+        cpu_set_irq_line(kPort1Irq + port - 1, (p.regs[IFG] & p.regs[IE]) != 0);
+    }
 }
 
 bool DigitalIo::onboard_led(uint32_t port, uint32_t pin) const
@@ -52,7 +103,9 @@ void DigitalIo::note_onboard_leds()
     for (uint32_t i = 0; i < 4; ++i) {
         if (changed & (1u << i)) {
             ++led_changes_;
-            log("%s %s", kNames[i], (now & (1u << i)) ? "on" : "off");
+            const bool on = (now & (1u << i)) != 0;
+            led_history_.push_back({cpu_now_ns(), static_cast<uint8_t>(i), on});
+            log("%s %s", kNames[i], on ? "on" : "off");
         }
     }
     leds_ = now;
@@ -90,16 +143,14 @@ void DigitalIo::set_input(uint32_t port, uint32_t pin, bool level)
 {
     Port& p = ports_.at(port);
     p.external = static_cast<uint8_t>(level ? (p.external | (1u << pin)) : (p.external & ~(1u << pin)));
+    detect_edges(port);
 }
 
 uint8_t DigitalIo::read_byte(uint32_t port, uint32_t r)
 {
     Port& p = ports_[port];
-    if (r == IN) {
-        const uint8_t dir = p.regs[DIR];
-        return static_cast<uint8_t>((p.regs[OUT] & dir) | (p.external & ~dir));
-    }
-    if (r == IV_LOW) return 0;
+    if (r == IN) return input_levels(p);
+    if (r == IV_LOW) return port <= kPortsWithInterrupts ? take_vector(port) : 0;
     if (r == SELC) return 0;
     return p.regs[r];
 }
@@ -115,6 +166,8 @@ void DigitalIo::write_byte(uint32_t port, uint32_t r, uint8_t value)
         return;
     default: p.regs[r] = value;
     }
+    if (r == IFG || r == IE) update_irq();
+    if (r == OUT || r == DIR) detect_edges(port);
     if (port <= 2) note_onboard_leds();
 }
 
@@ -124,6 +177,9 @@ uint32_t DigitalIo::read(uint32_t offset, uint32_t size)
     for (uint32_t i = 0; i < size; ++i) {
         uint32_t port = 0, r = 0;
         if (!locate(offset + i, port, r)) unknown_register("read", offset + i);
+        // IV is one 16-bit register per port; only its low byte carries the
+        // vector, and it is read (and a flag cleared) once per access.
+        if (r == IV_LOW && ((offset + i) & 1u)) continue;
         value |= uint32_t{read_byte(port, r)} << (8 * i);
     }
     return value;

@@ -2,9 +2,16 @@
 // strength, function select and pin-interrupt registers, kept per port.
 // Ports pair into 16-bit banks (P1/P2 at 0x40004C00, ... P9/P10, PJ at
 // 0x40004D20); an odd port is the bank's low byte.
+//
+// Pin interrupts: a change of a pin's level sets its IFG bit when the edge is
+// the one IES selects (0 rising, 1 falling), whether or not IE is set. Ports 1
+// to 6 have an interrupt line each (PORT1..PORT6), raised while IFG & IE is
+// not 0; reading a port's IV returns the highest-priority flag (pin 0 first)
+// as 2 * (pin + 1) and clears it. P7 to P10 and PJ have no interrupt line.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "bus.h"
 
@@ -26,24 +33,39 @@ public:
     uint8_t reg(uint32_t port, Register r) const;
     // Level driven onto a pin from outside the chip (a button, a line).
     void set_input(uint32_t port, uint32_t pin, bool level);
+    // The level a pin shows in the port's IN register.
+    bool pin_level(uint32_t port, uint32_t pin) const;
     // The launchpad's own LEDs: P1.0 (red) and the RGB LED on P2.0, P2.1, P2.2.
     bool onboard_led(uint32_t port, uint32_t pin) const;
     uint32_t onboard_led_changes() const { return led_changes_; }
+    // Every change of an on-board LED: led 0 is P1.0, 1..3 are P2.0..P2.2.
+    struct LedChange {
+        uint64_t ns;
+        uint8_t led;
+        bool on;
+    };
+    const std::vector<LedChange>& onboard_led_history() const { return led_history_; }
 
 private:
     static constexpr uint32_t kPorts = 12;   // index 1..10 and 11 for PJ
     struct Port {
         std::array<uint8_t, 0x20> regs{};
         uint8_t external = 0xFF;   // what drives the pins from outside
+        uint8_t level = 0xFF;      // the pins' levels as last seen, for edge detection
     };
     // Port and byte register offset for a bus offset; false if none.
     bool locate(uint32_t offset, uint32_t& port, uint32_t& reg) const;
     uint8_t read_byte(uint32_t port, uint32_t reg);
     void write_byte(uint32_t port, uint32_t reg, uint8_t value);
+    uint8_t input_levels(const Port& p) const;
+    void detect_edges(uint32_t port);
+    uint8_t take_vector(uint32_t port);
+    void update_irq();
     void note_onboard_leds();
     std::array<Port, kPorts> ports_{};
     uint8_t leds_ = 0;   // bit 0: P1.0; bits 1..3: P2.0..P2.2
     uint32_t led_changes_ = 0;
+    std::vector<LedChange> led_history_;
 };
 
 } // namespace sim

@@ -1,0 +1,130 @@
+#include "board_io.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board.h"
+#include "board_models.h"
+#include "sim_log.h"
+#include "virtual_cpu.h"
+
+namespace sim::io {
+namespace {
+
+std::vector<RgbLedChange> rgb_history;
+std::string back_channel;
+std::string pending_line;
+
+// The joystick's axes: x on A15 (P6.0), y on A14 (P6.1). The stick's x
+// potentiometer reads high towards the left edge, the y one high towards the
+// bottom; at rest both read mid-scale (8191).
+constexpr uint32_t kChannelX = 15;
+constexpr uint32_t kChannelY = 14;
+constexpr double kMidScale = 8191.0;
+
+uint16_t axis_code(double towards_high)
+{
+    const double d = std::clamp(towards_high, -1.0, 1.0);
+    // Mid-scale is 8191: 8192 codes above it, 8191 below.
+    const double code = d >= 0 ? kMidScale + d * (Adc14::kFullScale - kMidScale) : kMidScale + d * kMidScale;
+    return static_cast<uint16_t>(std::lround(code));
+}
+
+struct ButtonPin {
+    uint32_t port;
+    uint32_t pin;
+};
+constexpr ButtonPin kButtonPins[] = {{4, 4}, {4, 5}, {5, 4}, {5, 5}, {4, 3}, {4, 0}};
+
+Lp3943& chip(Colour colour)
+{
+    BoardModels& b = board();
+    switch (colour) {
+    case Colour::Red: return b.red_leds;
+    case Colour::Green: return b.green_leds;
+    default: return b.blue_leds;
+    }
+}
+
+void back_channel_byte(uint8_t byte)
+{
+    back_channel += static_cast<char>(byte);
+    if (byte == '\n') {
+        while (!pending_line.empty() && pending_line.back() == '\r') pending_line.pop_back();
+        log("back channel: %s", pending_line.c_str());
+        pending_line.clear();
+    } else {
+        pending_line += static_cast<char>(byte);
+    }
+}
+
+} // namespace
+
+void set_joystick(double x, double y)
+{
+    Adc14& adc = board().adc;
+    adc.set_input(kChannelX, axis_code(-x));
+    adc.set_input(kChannelY, axis_code(y));
+}
+
+void set_button(Button button, bool pressed)
+{
+    const ButtonPin& p = kButtonPins[static_cast<uint32_t>(button)];
+    board().dio.set_input(p.port, p.pin, !pressed);
+}
+
+LedMode rgb_led(uint32_t led, Colour colour) { return chip(colour).output(led); }
+
+const std::vector<RgbLedChange>& rgb_led_history() { return rgb_history; }
+
+bool onboard_led(OnboardLed led)
+{
+    const DigitalIo& dio = board().dio;
+    return led == OnboardLed::Led1Red ? dio.onboard_led(1, 0) : dio.onboard_led(2, static_cast<uint32_t>(led) - 1);
+}
+
+std::vector<OnboardLedChange> onboard_led_history()
+{
+    std::vector<OnboardLedChange> changes;
+    for (const DigitalIo::LedChange& c : board().dio.onboard_led_history()) {
+        changes.push_back({c.ns, static_cast<OnboardLed>(c.led), c.on});
+    }
+    return changes;
+}
+
+const std::string& back_channel_text() { return back_channel; }
+
+std::vector<std::string> back_channel_lines()
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : back_channel) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return lines;
+}
+
+void connect_board_io()
+{
+    BoardModels& b = board();
+    rgb_history.clear();
+    back_channel.clear();
+    pending_line.clear();
+    for (Colour colour : {Colour::Red, Colour::Green, Colour::Blue}) {
+        chip(colour).reset();
+        chip(colour).on_change([colour](uint32_t led, LedMode mode) {
+            rgb_history.push_back({cpu_now_ns(), static_cast<uint8_t>(led), colour, mode});
+        });
+    }
+    b.back_channel.on_byte(&back_channel_byte);
+    set_joystick(0, 0);
+    for (uint32_t i = 0; i < std::size(kButtonPins); ++i) set_button(static_cast<Button>(i), false);
+}
+
+} // namespace sim::io
