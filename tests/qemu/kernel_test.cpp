@@ -64,7 +64,7 @@ constexpr uint32_t kExcReturnToHandler = 0x1u;
 // switched automatic state preservation off.
 constexpr uint32_t kExcReturnFpuThread = kExpect.fp_shared ? kExcReturnBasic : kExcReturnExtended;
 constexpr uint32_t kControlFpca = 0x4u;
-constexpr uint32_t kWatchdogTicks = 20000;
+constexpr uint32_t kWatchdogTicks = 3000;  // a whole run takes about 150
 constexpr uint32_t kEventPeriod = 4;
 // An NVIC line the AN386 leaves idle and every build accepts.
 constexpr int32_t kTestIrq = 25;
@@ -1295,6 +1295,7 @@ void test_all_threads(void)
     }
     const bool full = NumberOfThreads == kExpect.max_live_threads;
     const bool refused = ZOLKA_AddThread__Def_Starvation(parked_thread, rank(30), "extra") == THREAD_LIMIT_REACHED;
+    added += refused ? 0u : 1u;  // one thread too many still has to be let go
     nap(2);  // every parked thread runs and blocks
     for (uint32_t i = 0; i < added; ++i) {
         ZOLKA_SignalSemaphore(&parking);
@@ -1308,7 +1309,7 @@ void test_all_threads(void)
         .add(" slots), thread number ")
         .add_uint(kExpect.max_live_threads + 1)
         .add(" is refused, and every thread runs");
-    check(name.str(), added == kParked && full && refused && parked_runs == kParked && parking == 0);
+    check(name.str(), added == kParked && full && refused && parked_runs == added && parking == 0);
 }
 
 // ============================================================================
@@ -1391,6 +1392,9 @@ void controller(void)
     test_frames();
     test_stack_high_water();
     check_value("no stray interrupt event ran", stray_runs, 0);
+    Text ticks;
+    ticks.add("the run took ").add_uint(SystemTime).add(" ticks");
+    info(ticks.str());
     print_summary();
     board_exit(failed == 0);
 }
