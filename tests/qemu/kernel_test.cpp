@@ -313,10 +313,15 @@ void add(void (*entry)(void), int32_t priority, const char* name)
     }
 }
 
+void pend_irq(int32_t irq)
+{
+    NVIC_ISPR(static_cast<uint32_t>(irq) / 32u) = 1u << (static_cast<uint32_t>(irq) % 32u);
+    cpu_barrier();
+}
+
 void pend_test_irq(void)
 {
-    NVIC_ISPR(static_cast<uint32_t>(kTestIrq) / 32u) = 1u << (static_cast<uint32_t>(kTestIrq) % 32u);
-    cpu_barrier();
+    pend_irq(kTestIrq);
 }
 
 bool switch_pending(void)
@@ -1078,27 +1083,41 @@ void test_interrupt_event(void)
         .add(" (priority)");
     check(range.str(), wrong == 0);
 
+    // The lowest line the build accepts, and kTestIrq. (QEMU's AN386 NVIC has
+    // 32 lines, so the highest ones are checked above through the table only.)
     ZOLKA_InitSemaphore(&irq_signal, 0);
-    const int32_t added = add_event(test_irq_handler, 2, kTestIrq);
-    const auto line = static_cast<uint32_t>(kTestIrq);
-    const bool installed = uint32_t(SCB_VTOR) == reinterpret_cast<uintptr_t>(RamVectorTable) &&
-                           RamVectorTable[kCoreExceptionCount + line] == reinterpret_cast<uintptr_t>(&test_irq_handler) &&
-                           NVIC_IPR_BYTE(line) == (2u << 5) && (NVIC_ISER(line / 32u) & (1u << (line % 32u))) != 0;
-    check("an event is installed in the RAM vector table with its priority, its line enabled",
-          added == NO_ERROR && installed);
+    static constexpr int32_t kLines[] = {kExpect.lowest_event_irq, kTestIrq};
+    for (const int32_t irq : kLines) {
+        const auto line = static_cast<uint32_t>(irq);
+        const uint32_t runs_before = irq_runs;
+        const int32_t added = add_event(test_irq_handler, 2, irq);
+        const bool installed =
+            uint32_t(SCB_VTOR) == reinterpret_cast<uintptr_t>(RamVectorTable) &&
+            RamVectorTable[kCoreExceptionCount + line] == reinterpret_cast<uintptr_t>(&test_irq_handler) &&
+            NVIC_IPR_BYTE(line) == (2u << 5) && (NVIC_ISER(line / 32u) & (1u << (line % 32u))) != 0;
+        pend_irq(irq);
+        const uint32_t runs_right_after = irq_runs;
+        ZOLKA_WaitSemaphore(&irq_signal);
+        if (irq != kTestIrq) {
+            NVIC_ICER(line / 32u) = 1u << (line % 32u);
+        }
+        Text name;
+        name.add("an event on line ")
+            .add_int(irq)
+            .add(" is installed with its priority and preempts the running thread at once, in handler mode");
+        check(name.str(), added == NO_ERROR && installed && runs_right_after == runs_before + 1 &&
+                              irq_runs == runs_before + 1 && irq_exception_number == kCoreExceptionCount + line);
+    }
 
-    pend_test_irq();
-    const uint32_t runs_right_after = irq_runs;
-    ZOLKA_WaitSemaphore(&irq_signal);
-    check("a pended line preempts the running thread at once and runs its handler once, in handler mode",
-          runs_right_after == 1 && irq_runs == 1 && irq_exception_number == kCoreExceptionCount + line);
-
+    const uint32_t runs_before_mask = irq_runs;
     const int32_t state = StartCriticalSection();
     pend_test_irq();
     const uint32_t runs_while_masked = irq_runs;
     EndCriticalSection(state);
+    const uint32_t runs_after_mask = irq_runs;
     ZOLKA_WaitSemaphore(&irq_signal);
-    check("an event pended inside a critical section runs when it ends", runs_while_masked == 1 && irq_runs == 2);
+    check("an event pended inside a critical section runs when it ends",
+          runs_while_masked == runs_before_mask && runs_after_mask == runs_before_mask + 1);
 }
 
 // ============================================================================
