@@ -458,3 +458,51 @@ TEST(KernelRules, FifoStaysConsistentUnderAnOverfillingPeriodicWriter)
     EXPECT_GT(FIFOs[1].LostData, 0u);
     for (size_t i = 1; i < fifo_race::seen.size(); ++i) ASSERT_GT(fifo_race::seen[i], fifo_race::seen[i - 1]) << i;
 }
+
+// golf's switch (priority 4) is more urgent than an interrupt event at 6: a
+// tick inside that event's handler must not switch threads under it.
+namespace golf_event {
+volatile uint32_t entries = 0, exits = 0, ticks_inside = 0;
+tcb_t* volatile at_entry = nullptr;
+tcb_t* volatile at_exit = nullptr;
+void slow_handler()
+{
+    NVIC_ICPR(0) = 1u << WDT_A_IRQn;
+    at_entry = CurrentlyRunningThread;
+    entries = entries + 1;
+    const uint32_t start = SystemTime;
+    while (SystemTime < start + 3) {
+    }
+    ticks_inside = SystemTime - start;
+    at_exit = CurrentlyRunningThread;
+    exits = exits + 1;
+}
+// Raised from the tick at 5 ms, so the handler runs in whichever of the two
+// equal threads runs next, and ticks come while it works.
+void raise_at_5ms()
+{
+    if (SystemTime == 5) NVIC_ISPR(0) = 1u << WDT_A_IRQn;
+}
+} // namespace golf_event
+
+TEST(KernelRules, NoSwitchInsideAnInterruptEventLessUrgentThanTheSwitch)
+{
+    if constexpr (kBuild != "golf") GTEST_SKIP() << "golf only: its switch is more urgent than some events";
+    boot_and_launch([] {
+        ZOLKA_AddAperiodicEvent_Priority(&golf_event::slow_handler, 6, WDT_A_IRQn);
+        ZOLKA_AddPeriodicEvent(&golf_event::raise_at_5ms, 1);
+        add(&spin_forever, 4, "X");
+        add(&spin_forever, 4, "Y");
+    });
+    run_after_bring_up(30);
+    ASSERT_EQ(golf_event::entries, 1u);
+    ASSERT_EQ(golf_event::exits, 1u);
+    EXPECT_EQ(golf_event::at_entry, golf_event::at_exit);
+    // Had a switch left the handler suspended on its thread's stack while
+    // another thread ran, it would have ended late.
+    EXPECT_EQ(golf_event::ticks_inside, 3u);
+    // Threads still take turns afterwards.
+    std::vector<std::string> ran;
+    for (uint32_t tick = SystemTime + 1; ran.size() < 4; ++tick) ran.push_back(running_after_tick(tick));
+    EXPECT_NE(ran[0], ran[1]);
+}
