@@ -274,6 +274,9 @@ int16_t sl_Bind(int16_t sd, const SlSockAddr_t* address, int16_t addressLength)
 
 int16_t sl_Select(int16_t nfds, SlFdSet_t* readSet, SlFdSet_t* writeSet, SlFdSet_t* exceptSet, SlTimeval_t* timeout)
 {
+    // The command's own exchange is part of the wait, so that a caller that
+    // selects again and again always uses its wait up.
+    const uint64_t start = now();
     command();
     const uint64_t wait_ns = timeout ? toNs(*timeout) : kForever;
     const uint32_t wanted = readSet ? readSet->fd_array[0] : 0;
@@ -281,8 +284,8 @@ int16_t sl_Select(int16_t nfds, SlFdSet_t* readSet, SlFdSet_t* writeSet, SlFdSet
         if ((wanted & (1u << fd)) && !model::socket_open(fd)) return SL_ERROR_BAD_SOCKET;
     }
     uint32_t ready = 0;
-    const uint64_t start = now();
-    waitFor(wait_ns, [&] {
+    const uint64_t waited_before = now() - start;
+    waitFor(wait_ns > waited_before ? wait_ns - waited_before : 0, [&] {
         ready = 0;
         for (int16_t fd = 0; fd < nfds && fd < 32; ++fd) {
             if ((wanted & (1u << fd)) && model::readable(fd, now())) ready |= 1u << fd;

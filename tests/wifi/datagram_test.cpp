@@ -77,6 +77,34 @@ TEST(Datagrams, ARecordWhoseRestNeverComesEndsTheReceiveWithoutARecord)
     EXPECT_EQ(std::vector<uint8_t>(record, record + 10), pattern(10, 101)) << "the next record starts afresh";
 }
 
+TEST(Datagrams, AStrangersFloodDoesNotHoldTheReceivePastItsWait)
+{
+    AirSocket stranger(host_number(170));
+    ASSERT_TRUE(stranger.ok());
+    boot_board([] {
+        start_client();
+        wait_release(2);
+        std::memset(record, 0x5A, sizeof record);
+        const uint64_t start = sim::now_ns();
+        result = ReceiveData(record, sizeof record);
+        waited_ns = sim::now_ns() - start;
+        step_done();
+    }, false);
+    ASSERT_TRUE(run_until([] { return finished >= 1; }, 2000));
+    released = 2;
+    // More datagrams every board millisecond than the board can look at.
+    ASSERT_TRUE(run_until([] { return finished >= 2; }, board_ms() + 500, [&stranger] {
+        for (int i = 0; i < 60; ++i) stranger.send(getLocalIP(), pattern(10, 1));
+    }));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(std::vector<uint8_t>(record, record + 10), std::vector<uint8_t>(10, 0x5A));
+    // Only the waits count against the wait, not the taking and dropping of
+    // each datagram, so a flood stretches the receive, but never without end.
+    EXPECT_GE(waited_ns, 50'000'000u);
+    EXPECT_LT(waited_ns, 150'000'000u);
+    EXPECT_GT(sim::wifi::delivered_from(host_number(170)), 100u) << "the flood never reached the link";
+}
+
 TEST(Datagrams, AClientSendsOnlyToItsHost)
 {
     AirSocket host(wifi_settings::kSendTo);
