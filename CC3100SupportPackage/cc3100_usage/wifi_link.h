@@ -40,7 +40,8 @@ long establishConnectionWithAP(void);
 // Sends one record to a verified peer. Called from: threads (under the game's lock).
 void SendData(uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 // Waits up to the link's wait for one whole record from a peer: 0 and the
-// record in data, or -1 and data unchanged. Called from: threads (under the lock).
+// record in data, or -1 and data unchanged. Records longer than 512 bytes
+// (no game has one) are never received. Called from: threads (under the lock).
 long ReceiveData(uint8_t* data, uint16_t BUF_SIZE);
 // The board's own address, from the address-acquired event.
 uint32_t getLocalIP(void);
