@@ -73,6 +73,7 @@ void command(uint64_t data_bytes = 0)
 
 std::string hex(const uint8_t* bytes, size_t length)
 {
+    if (bytes == nullptr) return "null";
     std::string text;
     char pair[3];
     for (size_t i = 0; i < length; ++i) {

@@ -18,7 +18,6 @@ __attribute__((weak)) const BuiltInNetwork* built_in_network() { return nullptr;
 
 namespace {
 
-constexpr uint32_t kAccessPointRoleAddress = 0xC0A80101u;   // the processor's own address as an access point
 constexpr uint64_t kAccessPointUpNs = 10'000'000;
 
 struct Socket {
@@ -225,8 +224,10 @@ int16_t start()
     p.started = true;
     p.role = p.next_role.value_or(p.role_at_power_on);
     if (p.role == kRoleAccessPoint) {
-        // As an access point the processor gives itself an address and says so.
-        schedule(cpu_now_ns() + kAccessPointUpNs, Event{Event::AddressAcquired, kAccessPointRoleAddress, 0, 0, {}});
+        // As an access point the processor gives itself the network's
+        // gateway address and says so.
+        const uint32_t own = access_point().gateway;
+        schedule(cpu_now_ns() + kAccessPointUpNs, Event{Event::AddressAcquired, own, 0, 0, {}});
     }
     return p.role;
 }
@@ -245,7 +246,7 @@ int16_t set_mode(uint8_t role)
 {
     Processor& p = processor();
     if (!p.started) return kNotStarted;
-    if (role != kRoleStation && role != kRoleAccessPoint && role != 3) return kBadArgument;
+    if (role != kRoleStation && role != kRoleAccessPoint && role != kRolePeerToPeer) return kBadArgument;
     if (p.refuses_station && p.role == kRoleAccessPoint) return kOk;
     p.next_role = role;
     return kOk;

@@ -33,6 +33,7 @@ constexpr int16_t kAlreadyDisconnected = -150;
 
 constexpr int16_t kRoleStation = 0;
 constexpr int16_t kRoleAccessPoint = 2;
+constexpr int16_t kRolePeerToPeer = 3;
 
 constexpr uint64_t kStartNs = 5'000'000;          // power-up of the processor
 constexpr uint64_t kStopNs = 1'000'000;
