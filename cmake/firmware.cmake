@@ -37,6 +37,12 @@ set(ZOLKA_DRIVERLIB_SOURCES
 set(ZOLKA_STARTUP_SOURCES
     ${ZOLKA_ROOT}/platform/startup/vector_table.cpp
     ${ZOLKA_ROOT}/platform/startup/system_init.cpp)
+set(ZOLKA_WIFI_LINK_SOURCES
+    ${ZOLKA_ROOT}/CC3100SupportPackage/cc3100_usage/wifi_bringup.cpp
+    ${ZOLKA_ROOT}/CC3100SupportPackage/cc3100_usage/datagram_link.cpp)
+set(ZOLKA_WIFI_INCLUDES
+    ${ZOLKA_ROOT}/platform/wifi
+    ${ZOLKA_ROOT}/CC3100SupportPackage/cc3100_usage)
 set(ZOLKA_COMMON_INCLUDES
     ${ZOLKA_ROOT}/rtos
     ${ZOLKA_ROOT}/platform/include
@@ -53,6 +59,11 @@ if(ZOLKA_TARGET STREQUAL "sim")
     set(ZOLKA_FIRMWARE_OPTIONS ${ZOLKA_INSTRUMENT_OPTIONS} -fno-exceptions -fno-rtti -fno-pie
                                -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_SIM=1)
+    # The host driver drives the simulated network processor; the simulated
+    # access point takes its defaults from the deliverable's settings.
+    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES}
+        ${ZOLKA_ROOT}/platform/wifi/wifi_host_driver_sim.cpp
+        ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
 else()
     set(ZOLKA_PORT_SOURCES
         ${ZOLKA_ROOT}/rtos/port/cortex_m4/port_cortex_m4.cpp
@@ -60,14 +71,20 @@ else()
     set(ZOLKA_RESET_SOURCES ${ZOLKA_ROOT}/platform/startup/reset_msp432.cpp)
     set(ZOLKA_FIRMWARE_OPTIONS -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_CHIP=1)
+    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES} ${ZOLKA_ROOT}/platform/wifi/wifi_host_driver_chip.cpp)
 endif()
 
-# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [SOURCES ...] [APP_MAIN <file>])
+include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
+
+# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [SOURCES ...] [APP_MAIN <file>]
+#                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]])
 # Object library <name>_firmware: the deliverable's kernel, board support,
 # platform layer and start-up, with its settings (zolka_settings.h and
-# bsp_settings.h; a list of folders is searched in order), and its application sources.
+# bsp_settings.h; a list of folders is searched in order), and its application
+# sources. WIFI links the Wi-Fi link with the named set of network settings
+# (cmake/wifi.cmake); a host takes WIFI_CLIENT_PLACES clients (default 1).
 function(zolka_firmware_objects name)
-    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO" "SETTINGS;APP_MAIN" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
     set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
                 ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
@@ -80,13 +97,26 @@ function(zolka_firmware_objects name)
             set_source_files_properties(${FW_APP_MAIN} PROPERTIES COMPILE_DEFINITIONS main=zolka_firmware_main)
         endif()
     endif()
+    if(FW_WIFI)
+        list(APPEND sources ${ZOLKA_WIFI_SOURCES})
+        if(NOT FW_WIFI_CLIENT_PLACES)
+            set(FW_WIFI_CLIENT_PLACES 1)
+        endif()
+        zolka_wifi_settings_header(${name} ${FW_WIFI} ${FW_WIFI_CLIENT_PLACES} wifi_settings_dir ${FW_WIFI_OVERRIDES})
+    endif()
     add_library(${name}_firmware OBJECT ${sources})
     target_include_directories(${name}_firmware PUBLIC ${FW_SETTINGS} ${ZOLKA_COMMON_INCLUDES})
+    if(FW_WIFI)
+        target_include_directories(${name}_firmware PUBLIC ${ZOLKA_WIFI_INCLUDES} ${wifi_settings_dir})
+        if(ZOLKA_TARGET STREQUAL "sim")
+            target_include_directories(${name}_firmware PRIVATE ${ZOLKA_ROOT}/sim)
+        endif()
+    endif()
     target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
 endfunction()
 
-# zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [SOURCES ...])
+# zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [SOURCES ...] [WIFI <set> ...])
 # One deliverable: a simulator executable, or a chip image (.elf, .hex, .map)
 # with its size report.
 function(zolka_program name)

@@ -7,6 +7,8 @@
 #include <chrono>
 
 #include "harness.h"
+#include "network/network_options.h"
+#include "network/wifi_processor.h"
 #include "host_threads.h"
 #include "pacing.h"
 #include "sim_log.h"
@@ -18,11 +20,14 @@ namespace {
 void usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--board N] [--run-ms MS] [--realtime]\n"
-                 "  --board N    name this board N in the log\n"
-                 "  --run-ms MS  stop after MS milliseconds of virtual time (default: run until stopped)\n"
-                 "  --realtime   keep the board's time from running ahead of the wall clock\n",
-                 program);
+                 "usage: %s [--board N] [--run-ms MS] [--realtime | --fast] [network options]\n"
+                 "  --board N              name this board N in the log\n"
+                 "  --run-ms MS            stop after MS milliseconds of virtual time (default: run until stopped)\n"
+                 "  --realtime             keep the board's time from running ahead of the wall clock\n"
+                 "                         (the default for programs with Wi-Fi, whose boards talk in real time)\n"
+                 "  --fast                 run as fast as the host allows\n"
+                 "%s",
+                 program, sim::wifi::network_options_usage());
 }
 
 } // namespace
@@ -30,15 +35,23 @@ void usage(const char* program)
 int main(int argc, char** argv)
 {
     uint64_t run_ms = 0;
-    bool realtime = false;
+    bool realtime = sim::wifi::board_has_wifi();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--board" && i + 1 < argc) {
+        std::string error;
+        if (sim::wifi::parse_network_option(i, argc, argv, error)) {
+            if (!error.empty()) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 2;
+            }
+        } else if (arg == "--board" && i + 1 < argc) {
             sim::set_board_label("board " + std::string(argv[++i]));
         } else if (arg == "--run-ms" && i + 1 < argc) {
             run_ms = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--realtime") {
             realtime = true;
+        } else if (arg == "--fast") {
+            realtime = false;
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
