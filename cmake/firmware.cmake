@@ -1,7 +1,10 @@
-# How a deliverable is built: its own copy of the kernel, the board support
-# package, the driver-library layer and the start-up code, compiled with its
-# settings folder (zolka_settings.h) first on the include path, plus its
-# application sources. The same sources build for the simulated board and the chip.
+# How a deliverable is built: its own copy of the kernel and of the board
+# support that depends on its settings, compiled with its settings folder
+# (zolka_settings.h, bsp_settings.h) first on the include path, plus its
+# application sources; and the sources that no setting changes (driver-library
+# layer, start-up, most of the board support), compiled once and shared by
+# every firmware of the build tree. The same sources build for the simulated
+# board and the chip.
 
 set(ZOLKA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -18,16 +21,19 @@ set(ZOLKA_FIFO_SOURCES ${ZOLKA_ROOT}/rtos/fifo.cpp)
 set(ZOLKA_LCD_SOURCES
     ${ZOLKA_ROOT}/lcd/LCD.cpp
     ${ZOLKA_ROOT}/lcd/TouchPanel.cpp)
+# Board support that reads the deliverable's settings.
 set(ZOLKA_BSP_SOURCES
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp)
+# Board support that does not.
+set(ZOLKA_BSP_SHARED_SOURCES
     ${ZOLKA_ROOT}/BoardSupportPackage/src/AsciiLib.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/BackChannel.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/ClockSys.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/delay.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/Joystick.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_bus.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_a.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp)
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_a.cpp)
 set(ZOLKA_DRIVERLIB_SOURCES
     ${ZOLKA_ROOT}/platform/driverlib/cs.cpp
     ${ZOLKA_ROOT}/platform/driverlib/flashctl.cpp
@@ -43,6 +49,12 @@ set(ZOLKA_DRIVERLIB_SOURCES
 set(ZOLKA_STARTUP_SOURCES
     ${ZOLKA_ROOT}/platform/startup/vector_table.cpp
     ${ZOLKA_ROOT}/platform/startup/system_init.cpp)
+set(ZOLKA_WIFI_LINK_SOURCES
+    ${ZOLKA_ROOT}/CC3100SupportPackage/cc3100_usage/wifi_bringup.cpp
+    ${ZOLKA_ROOT}/CC3100SupportPackage/cc3100_usage/datagram_link.cpp)
+set(ZOLKA_WIFI_INCLUDES
+    ${ZOLKA_ROOT}/platform/wifi
+    ${ZOLKA_ROOT}/CC3100SupportPackage/cc3100_usage)
 set(ZOLKA_COMMON_INCLUDES
     ${ZOLKA_ROOT}/rtos
     ${ZOLKA_ROOT}/platform/include
@@ -60,6 +72,11 @@ if(ZOLKA_TARGET STREQUAL "sim")
     set(ZOLKA_FIRMWARE_OPTIONS ${ZOLKA_INSTRUMENT_OPTIONS} -fno-exceptions -fno-rtti -fno-pie
                                -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_SIM=1)
+    # The host driver drives the simulated network processor; the simulated
+    # access point takes its defaults from the deliverable's settings.
+    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES}
+        ${ZOLKA_ROOT}/platform/wifi/wifi_host_driver_sim.cpp
+        ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
 else()
     set(ZOLKA_PORT_SOURCES
         ${ZOLKA_ROOT}/rtos/port/cortex_m4/port_cortex_m4.cpp
@@ -67,16 +84,22 @@ else()
     set(ZOLKA_RESET_SOURCES ${ZOLKA_ROOT}/platform/startup/reset_msp432.cpp)
     set(ZOLKA_FIRMWARE_OPTIONS -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_CHIP=1)
+    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES} ${ZOLKA_ROOT}/platform/wifi/wifi_host_driver_chip.cpp)
 endif()
 
-# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SOURCES ...] [APP_MAIN <file>])
+include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
+
+# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SOURCES ...] [APP_MAIN <file>]
+#                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]])
 # Object library <name>_firmware: the deliverable's kernel, board support,
 # platform layer and start-up, with its settings (zolka_settings.h and
-# bsp_settings.h; a list of folders is searched in order), and its application sources.
+# bsp_settings.h; a list of folders is searched in order), and its application
+# sources. WIFI links the Wi-Fi link with the named set of network settings
+# (cmake/wifi.cmake); a host takes WIFI_CLIENT_PLACES clients (default 1).
 function(zolka_firmware_objects name)
-    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD" "SETTINGS;APP_MAIN" "SOURCES")
-    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
-                ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
+    zolka_shared_firmware_objects()
+    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
         list(APPEND sources ${ZOLKA_FIFO_SOURCES})
     endif()
@@ -90,19 +113,61 @@ function(zolka_firmware_objects name)
             set_source_files_properties(${FW_APP_MAIN} PROPERTIES COMPILE_DEFINITIONS main=zolka_firmware_main)
         endif()
     endif()
+    if(FW_WIFI)
+        list(APPEND sources ${ZOLKA_WIFI_SOURCES})
+        if(NOT FW_WIFI_CLIENT_PLACES)
+            set(FW_WIFI_CLIENT_PLACES 1)
+        endif()
+        zolka_wifi_settings_header(${name} ${FW_WIFI} ${FW_WIFI_CLIENT_PLACES} wifi_settings_dir ${FW_WIFI_OVERRIDES})
+    endif()
     add_library(${name}_firmware OBJECT ${sources})
     target_include_directories(${name}_firmware PUBLIC ${FW_SETTINGS} ${ZOLKA_COMMON_INCLUDES})
+    if(FW_WIFI)
+        target_include_directories(${name}_firmware PUBLIC ${ZOLKA_WIFI_INCLUDES} ${wifi_settings_dir})
+        if(ZOLKA_TARGET STREQUAL "sim")
+            target_include_directories(${name}_firmware PRIVATE ${ZOLKA_ROOT}/sim)
+        endif()
+    endif()
     target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+    # Executables made from this firmware also link the shared objects.
+    set_target_properties(${name}_firmware PROPERTIES ZOLKA_SHARED_OBJECTS ON)
 endfunction()
 
-# zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [LCD] [SOURCES ...])
+# The objects every firmware of this build tree shares: compiled once.
+function(zolka_shared_firmware_objects)
+    if(TARGET zolka_shared_firmware)
+        return()
+    endif()
+    add_library(zolka_shared_firmware OBJECT ${ZOLKA_DRIVERLIB_SOURCES} ${ZOLKA_STARTUP_SOURCES}
+                                             ${ZOLKA_RESET_SOURCES} ${ZOLKA_BSP_SHARED_SOURCES})
+    target_include_directories(zolka_shared_firmware PRIVATE ${ZOLKA_COMMON_INCLUDES})
+    target_compile_definitions(zolka_shared_firmware PRIVATE ${ZOLKA_FIRMWARE_DEFINITIONS})
+    target_compile_options(zolka_shared_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+    if(NOT ZOLKA_TARGET STREQUAL "sim")
+        target_compile_options(zolka_shared_firmware PRIVATE -fstack-usage)
+    endif()
+endfunction()
+
+# zolka_firmware_link_objects(<out> <name>): the objects an executable made
+# from firmware <name> links.
+function(zolka_firmware_link_objects out name)
+    set(objects $<TARGET_OBJECTS:${name}_firmware>)
+    get_target_property(shared ${name}_firmware ZOLKA_SHARED_OBJECTS)
+    if(shared)
+        list(APPEND objects $<TARGET_OBJECTS:zolka_shared_firmware>)
+    endif()
+    set(${out} ${objects} PARENT_SCOPE)
+endfunction()
+
+# zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [LCD] [SOURCES ...] [WIFI <set> ...])
 # One deliverable: a simulator executable, or a chip image (.elf, .hex, .map)
 # with its size report.
 function(zolka_program name)
     zolka_firmware_objects(${name} ${ARGN})
     if(ZOLKA_TARGET STREQUAL "sim")
-        add_executable(${name} $<TARGET_OBJECTS:${name}_firmware>)
+        zolka_firmware_link_objects(objects ${name})
+        add_executable(${name} ${objects})
         target_link_libraries(${name} PRIVATE zolka_sim_program)
     else()
         zolka_chip_image(${name})

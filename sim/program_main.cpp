@@ -11,6 +11,8 @@
 #include "front_end.h"
 #include "harness.h"
 #include "png_file.h"
+#include "network/network_options.h"
+#include "network/wifi_processor.h"
 #include "host_threads.h"
 #include "pacing.h"
 #include "sim_log.h"
@@ -22,18 +24,21 @@ namespace {
 void usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--board N] [--run-ms MS] [--realtime] [--window [--scale S]] [--screenshot FILE]\n"
-                 "          [--window-screenshot FILE]\n"
-                 "  --board N    name this board N in the log\n"
-                 "  --run-ms MS  stop after MS milliseconds of virtual time (default: run until stopped)\n"
-                 "  --realtime   keep the board's time from running ahead of the wall clock\n"
-                 "  --window     show the board in a window (LCD, LEDs; mouse and keys as inputs), in real time\n"
-                 "  --scale S    draw the LCD S times its size in the window (1 to 4, default 2)\n"
-                 "  --screenshot FILE         write the LCD as a PNG when the run ends\n"
-                 "  --panel NAME              the touch panel's calibration: reference (default), lumetrail,\n"
-                 "                            fusegrid, inkrelay, paddleduo or chess\n"
-                 "  --window-screenshot FILE  write the window as a PNG when the run ends\n",
-                 program);
+                 "usage: %s [--board N] [--run-ms MS] [--realtime | --fast] [network options]\n"
+                 "  --board N              name this board N in the log\n"
+                 "  --run-ms MS            stop after MS milliseconds of virtual time (default: run until stopped)\n"
+                 "  --realtime             keep the board's time from running ahead of the wall clock\n"
+                 "                         (the default for programs with Wi-Fi, whose boards talk in real time)\n"
+                 "  --fast                 run as fast as the host allows\n"
+                 "  --window               show the board in a window (LCD, LEDs; mouse and keys as inputs),\n"
+                 "                         in real time\n"
+                 "  --scale S              draw the LCD S times its size in the window (1 to 4, default 2)\n"
+                 "  --screenshot FILE      write the LCD as a PNG when the run ends\n"
+                 "  --window-screenshot FILE  write the window as a PNG when the run ends\n"
+                 "  --panel NAME           the touch panel's calibration: reference (default), lumetrail,\n"
+                 "                         fusegrid, inkrelay, paddleduo or chess\n"
+                 "%s",
+                 program, sim::wifi::network_options_usage());
 }
 
 } // namespace
@@ -41,29 +46,37 @@ void usage(const char* program)
 int main(int argc, char** argv)
 {
     uint64_t run_ms = 0;
-    bool realtime = false;
+    bool realtime = sim::wifi::board_has_wifi();
     bool window = false;
     sim::WindowOptions window_options;
     std::string screenshot;
     std::string panel = "reference";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--board" && i + 1 < argc) {
+        std::string error;
+        if (sim::wifi::parse_network_option(i, argc, argv, error)) {
+            if (!error.empty()) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 2;
+            }
+        } else if (arg == "--board" && i + 1 < argc) {
             sim::set_board_label("board " + std::string(argv[++i]));
         } else if (arg == "--run-ms" && i + 1 < argc) {
             run_ms = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--realtime") {
             realtime = true;
+        } else if (arg == "--fast") {
+            realtime = false;
         } else if (arg == "--window") {
             window = true;
         } else if (arg == "--scale" && i + 1 < argc) {
             window_options.scale = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (arg == "--panel" && i + 1 < argc) {
-            panel = argv[++i];
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (arg == "--window-screenshot" && i + 1 < argc) {
             window_options.capture_path = argv[++i];
+        } else if (arg == "--panel" && i + 1 < argc) {
+            panel = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;

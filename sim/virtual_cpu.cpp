@@ -258,6 +258,8 @@ bool cpu_is_active(uint32_t e)
 
 uint32_t cpu_active_exception() { return cpu.depth == 0 ? 0 : cpu.active[cpu.depth - 1]; }
 
+uint32_t cpu_active_depth() { return cpu.depth; }
+
 void cpu_set_irq_line(uint32_t irq, bool level)
 {
     const uint32_t e = irq + kFirstDeviceException;

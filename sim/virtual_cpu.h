@@ -64,6 +64,7 @@ void cpu_set_pending(uint32_t exception, bool pending);
 bool cpu_is_pending(uint32_t exception);
 bool cpu_is_active(uint32_t exception);
 uint32_t cpu_active_exception();    // 0 in thread mode
+uint32_t cpu_active_depth();        // exceptions active, nested
 void cpu_set_irq_line(uint32_t irq, bool level);  // a peripheral's interrupt output
 void cpu_set_irq_enabled(uint32_t irq, bool enabled);
 bool cpu_irq_enabled(uint32_t irq);

@@ -34,6 +34,7 @@
 #define FPU_FPCAR HW_REG32(0xE000EF38u)
 
 #define SCB_ICSR_PENDSVSET (1u << 28)
+#define SCB_ICSR_RETTOBASE (1u << 11)   // no active exception but the current one
 #define SCB_ICSR_PENDSVCLR (1u << 27)
 #define SCB_ICSR_PENDSTSET (1u << 26)
 #define SCB_ICSR_PENDSTCLR (1u << 25)

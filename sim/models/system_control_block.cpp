@@ -15,6 +15,7 @@ enum Offset : uint32_t {
 constexpr uint32_t kCortexM4r0p1 = 0x410FC241u;
 constexpr uint32_t kPendSvSet = 1u << 28, kPendSvClr = 1u << 27, kPendStSet = 1u << 26, kPendStClr = 1u << 25;
 constexpr uint32_t kStackAlign = 1u << 9;
+constexpr uint32_t kRetToBase = 1u << 11;
 constexpr uint32_t kVectKey = 0x05FAu;
 constexpr uint32_t kSysResetReq = 1u << 2;
 } // namespace
@@ -41,6 +42,7 @@ uint32_t SystemControlBlock::read(uint32_t offset, uint32_t size)
     case CPUID: return kCortexM4r0p1;
     case ICSR: {
         uint32_t value = cpu_active_exception();
+        if (cpu_active_depth() <= 1) value |= kRetToBase;
         if (cpu_is_pending(kExceptionPendSv)) value |= kPendSvSet;
         if (cpu_is_pending(kExceptionSysTick)) value |= kPendStSet;
         return value;

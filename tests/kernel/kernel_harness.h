@@ -21,13 +21,23 @@ namespace kernel_test {
 inline std::function<void()> setup;
 inline sched_err_code_t launch_result = NO_ERROR;
 inline bool launch = true;
+inline volatile bool board_up = false;   // set once ZOLKA_Init has brought the board up
 
 inline void firmware_main()
 {
     SystemInit();
     ZOLKA_Init();
+    board_up = true;
     if (setup) setup();
     if (launch) launch_result = ZOLKA_Launch_Priority();
+}
+
+// Runs until bring-up is over (it takes from about 2 ms to over 100 ms of
+// board time, by build), then `ms` milliseconds more.
+inline void run_after_bring_up(uint64_t ms)
+{
+    while (!board_up) sim::run_for_ms(1);
+    sim::run_for_ms(ms);
 }
 
 // Brings the board up, runs `set_up` in main and launches the kernel.

@@ -23,12 +23,20 @@
 
     .text
 
-/* void PendSV_Handler(void): runs at the lowest priority, so it only ever
- * interrupts thread code and every handler has returned before it runs. */
+/* void PendSV_Handler(void): the context switch. */
     .global PendSV_Handler
     .type PendSV_Handler, %function
     .thumb_func
 PendSV_Handler:
+    /* Switch only from thread code. Where the switch is more urgent than an
+     * interrupt event (golf's switch runs at 4, its events may use 5 or 6) it
+     * can preempt that event's handler; swapping stacks there would return a
+     * thread to thread mode with the handler still active and fault. Leave it
+     * to the next tick: bit 3 of EXC_RETURN is clear when returning to a
+     * handler. */
+    tst     lr, #0x08
+    it      eq
+    bxeq    lr
     cpsid   i
     tst     lr, #0x10
     it      eq

@@ -5,6 +5,7 @@
 // the kernel's initial frame still tells where a new thread starts (its pc
 // word) and where it goes when its entry function returns (its lr word).
 #include "cpu_core.h"
+#include "msp432_registers.h"
 #include "port/port.h"
 #include "zolka.h"
 
@@ -46,6 +47,12 @@ void ZOLKA_Start(tcb_t* first)
 // scheduler chooses it again.
 void PendSV_Handler(void)
 {
+    // Switch only from thread code: where the switch is more urgent than an
+    // interrupt event it may preempt that event's handler, whose frames sit
+    // on the running thread's stack. The next tick switches instead.
+    if ((SCB_ICSR & SCB_ICSR_RETTOBASE) == 0) {
+        return;
+    }
     cpu_disable_interrupts();
     ZOLKA_RunScheduler();
     tcb_t* const next = CurrentlyRunningThread;

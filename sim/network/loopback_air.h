@@ -1,0 +1,53 @@
+// The air between simulated boards: each board is one process, and the access
+// point's network maps onto loopback. The address a.b.c.d of the network is
+// the loopback address 127.b.c.d, so a board that holds an address binds
+// 127.b.c.d on UDP port 5001 and its datagrams carry it as their sender.
+// Binding is also how boards in separate processes keep their addresses
+// distinct: an address another board holds cannot be bound again.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim::wifi {
+
+constexpr uint16_t kAirPort = 5001;
+
+// a.b.c.d -> 127.b.c.d (both first octet most significant).
+constexpr uint32_t loopback_of(uint32_t network_address) { return 0x7F000000u | (network_address & 0x00FFFFFFu); }
+// 127.b.c.d -> a.b.c.d, with the first octet of the board's own network.
+constexpr uint32_t network_of(uint32_t loopback_address, uint32_t own_network_address)
+{
+    return (own_network_address & 0xFF000000u) | (loopback_address & 0x00FFFFFFu);
+}
+std::string dotted(uint32_t address);
+
+struct Datagram {
+    uint32_t from = 0;          // sender's loopback address
+    std::vector<uint8_t> bytes;
+};
+
+class LoopbackAir {
+public:
+    LoopbackAir() = default;
+    ~LoopbackAir();
+    LoopbackAir(const LoopbackAir&) = delete;
+    LoopbackAir& operator=(const LoopbackAir&) = delete;
+
+    // Takes the network address: binds its loopback address on port 5001.
+    // False when another board holds it.
+    bool hold(uint32_t network_address);
+    void release();
+    bool holding() const { return fd_ >= 0; }
+    uint32_t address() const { return address_; }
+
+    bool send(uint32_t to_network_address, uint16_t port, const uint8_t* bytes, size_t length);
+    // One datagram that has arrived, without waiting. False when none.
+    bool receive(Datagram& out);
+
+private:
+    int fd_ = -1;
+    uint32_t address_ = 0;
+};
+
+} // namespace sim::wifi
