@@ -129,6 +129,10 @@ function(zolka_firmware_objects name)
         endif()
     endif()
     target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
+    if(FW_LCD)
+        # Bring-up starts the display in the deliverables whose sequence has it.
+        target_compile_definitions(${name}_firmware PUBLIC ZOLKA_DISPLAY_DRIVER_BUILT=1)
+    endif()
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
     # Executables made from this firmware also link the shared objects.
     set_target_properties(${name}_firmware PROPERTIES ZOLKA_SHARED_OBJECTS ON)

@@ -30,7 +30,11 @@ enum class LedDriver : uint8_t {
 
 // Device drivers this source tree builds. Bring-up calls a device's start-up
 // only when its driver is part of the image: the sensor drivers (sensor bus,
-// light, thermopile, inertial and environmental sensors) and the display
-// driver switch these on when they are added.
+// light, thermopile, inertial and environmental sensors) switch theirs on when
+// they are added; the display driver is part of the images built with it (the
+// build defines ZOLKA_DISPLAY_DRIVER_BUILT for them).
+#ifndef ZOLKA_DISPLAY_DRIVER_BUILT
+#define ZOLKA_DISPLAY_DRIVER_BUILT 0
+#endif
 constexpr bool kSensorDriversBuilt = false;
-constexpr bool kDisplayDriverBuilt = false;
+constexpr bool kDisplayDriverBuilt = ZOLKA_DISPLAY_DRIVER_BUILT != 0;

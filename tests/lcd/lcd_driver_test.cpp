@@ -499,3 +499,28 @@ TEST(LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
     EXPECT_EQ(touch_results, places);
 }
 #endif
+
+#if defined(LCD_TEST_BUILD_lumetrail) || defined(LCD_TEST_BUILD_paddleduo) || defined(LCD_TEST_BUILD_chomper)
+// The deliverables whose bring-up starts the display: after BSP_InitBoard
+// the panel is on and black, with the pen line as the build arms it.
+TEST(LcdDriver, BringUpStartsTheDisplay)
+{
+    static uint8_t pen_interrupt = 0, pen_pull_up = 0;
+    static bool port4_line = false;
+    sim::power_on([] {
+        SystemInit();
+        BSP_InitBoard();
+        pen_interrupt = static_cast<uint8_t>(P4IE & TP_PEN_PIN);
+        pen_pull_up = static_cast<uint8_t>(P4REN & P4OUT & TP_PEN_PIN);
+        port4_line = sim::cpu_irq_enabled(PORT4_IRQn);
+    });
+    while (!sim::main_returned()) sim::run_for_ms(100);
+    EXPECT_TRUE(display().showing());
+    EXPECT_EQ(difference(capture(), blank(0x0000)), "");
+    // Lumetrail and Paddleduo start it with the pen interrupt armed, Chomper without.
+    EXPECT_EQ(pen_interrupt != 0, !build("chomper"));
+    EXPECT_EQ(pen_pull_up != 0, !build("chomper"));
+    // Lumetrail's build enables the port-4 line; Paddleduo's leaves it off, Chomper arms no pen.
+    EXPECT_EQ(port4_line, build("lumetrail"));
+}
+#endif
