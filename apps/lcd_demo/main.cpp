@@ -11,7 +11,6 @@
 // The reference build's TP_ReadXY returns raw 12-bit averages; the panel's
 // span of 4096 raw steps covers the 320 x 240 screen.
 #include <cstdint>
-#include <cstdio>
 
 #include "LCD.h"
 #include "driverlib.h"
@@ -27,10 +26,21 @@ constexpr int16_t kDotRadius = 2;
 constexpr uint32_t kLedStepMs = 100;
 constexpr uint8_t kRedLed = 0x01;   // P1.0
 
+// Four digits of a raw value, right-aligned, into text[0..3]. A formatter of
+// the C library would need more stack than a 1 KB thread stack has to spare.
+void put_number(char* text, uint16_t value)
+{
+    for (int i = 3; i >= 0; --i) {
+        text[i] = (value != 0 || i == 3) ? static_cast<char>('0' + value % 10) : ' ';
+        value = static_cast<uint16_t>(value / 10);
+    }
+}
+
 void show_point(uint16_t raw_x, uint16_t raw_y)
 {
-    char line[24];
-    std::snprintf(line, sizeof line, "x %4u y %4u", raw_x, raw_y);
+    char line[] = "x 0000 y 0000";
+    put_number(&line[2], raw_x);
+    put_number(&line[9], raw_y);
     LCD_DrawRectangle(208, 318, 216, 231, kBlack);
     LCD_Text(208, 216, reinterpret_cast<const uint8_t*>(line), kGrey);
 }
