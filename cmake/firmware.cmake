@@ -15,18 +15,27 @@ set(ZOLKA_FIFO_SOURCES ${ZOLKA_ROOT}/rtos/fifo.cpp)
 set(ZOLKA_BSP_SOURCES
     ${ZOLKA_ROOT}/BoardSupportPackage/src/AsciiLib.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/BackChannel.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/bme280_support.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/bmi160_support.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/ClockSys.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/delay.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/i2c_driver.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/Joystick.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_bus.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_a.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp)
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/opt3001.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/tmp007.cpp)
+set(ZOLKA_SENSOR_API_SOURCES
+    ${ZOLKA_ROOT}/platform/sensors/bme280.cpp
+    ${ZOLKA_ROOT}/platform/sensors/bmi160.cpp)
 set(ZOLKA_DRIVERLIB_SOURCES
     ${ZOLKA_ROOT}/platform/driverlib/cs.cpp
     ${ZOLKA_ROOT}/platform/driverlib/flashctl.cpp
     ${ZOLKA_ROOT}/platform/driverlib/fpu.cpp
     ${ZOLKA_ROOT}/platform/driverlib/gpio.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/i2c.cpp
     ${ZOLKA_ROOT}/platform/driverlib/interrupt.cpp
     ${ZOLKA_ROOT}/platform/driverlib/pcm.cpp
     ${ZOLKA_ROOT}/platform/driverlib/sysctl_delay.cpp
@@ -67,7 +76,8 @@ endif()
 # bsp_settings.h; a list of folders is searched in order), and its application sources.
 function(zolka_firmware_objects name)
     cmake_parse_arguments(FW "FIFO" "SETTINGS;APP_MAIN" "SOURCES" ${ARGN})
-    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
+    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_SENSOR_API_SOURCES}
+                ${ZOLKA_DRIVERLIB_SOURCES}
                 ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
         list(APPEND sources ${ZOLKA_FIFO_SOURCES})
