@@ -83,8 +83,8 @@ void board_power_on()
     b.watchdog.set_clock_source([] { return board().clock.smclk_hz(); });
     b.adc.set_clock_source(&adc_clock_hz);
     b.back_channel.set_clock_source(&eusci_clock_hz);
-    b.led_bus.set_clock_source(&eusci_clock_hz);
     b.sensor_bus.set_clock_source(&eusci_clock_hz);
+    b.led_bus.set_clock_source(&eusci_clock_hz);
     for (uint32_t i = 0; i < kVectorCount; ++i) {
         flash_vectors[i] = address32(reinterpret_cast<const void*>(interruptVectors[i]));
     }

@@ -15,6 +15,7 @@ void Lp3943::reset()
     for (uint32_t i = 0; i < kRegisters; ++i) regs_[i] = kResetValues[i];
     pointer_ = 0;
     auto_increment_ = expecting_register_ = false;
+    present_ = true;
 }
 
 LedMode Lp3943::output(uint32_t led) const
@@ -26,7 +27,7 @@ LedMode Lp3943::output(uint32_t led) const
 bool Lp3943::start(bool read)
 {
     expecting_register_ = !read;
-    return true;
+    return present_;
 }
 
 bool Lp3943::write(uint8_t value)

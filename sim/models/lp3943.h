@@ -30,6 +30,8 @@ public:
     void reset();
 
     uint8_t reg(uint32_t number) const { return regs_.at(number); }
+    // A chip taken off the board does not acknowledge its address.
+    void set_present(bool present) { present_ = present; }
     LedMode output(uint32_t led) const;
     // Called with the output and its new mode whenever a selector changes it.
     void on_change(std::function<void(uint32_t led, LedMode mode)> hook) { hook_ = std::move(hook); }
@@ -41,6 +43,7 @@ private:
     uint8_t pointer_ = 0;
     bool auto_increment_ = false;
     bool expecting_register_ = false;
+    bool present_ = true;
     std::function<void(uint32_t, LedMode)> hook_;
 };
 

@@ -1,0 +1,8 @@
+// Heatlog and Tribeat's board support.
+#pragma once
+#include "bsp_variants.h"
+
+namespace bsp_settings {
+constexpr BringUp kBringUp = BringUp::LedsLast;
+constexpr LedDriver kLedDriver = LedDriver::Heatlog;
+} // namespace bsp_settings

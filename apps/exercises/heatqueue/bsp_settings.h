@@ -1,0 +1,8 @@
+// Heatqueue's board support.
+#pragma once
+#include "bsp_variants.h"
+
+namespace bsp_settings {
+constexpr BringUp kBringUp = BringUp::LedsLast;
+constexpr LedDriver kLedDriver = LedDriver::Heatqueue;
+} // namespace bsp_settings

@@ -1,0 +1,125 @@
+// Bring-up per deliverable, read off the trace of register writes: which
+// device each write sets up, in order. Built once per bring-up sequence
+// (each test program has its deliverable's bsp_settings.h).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bsp_settings.h"
+#include "bsp_test_board.h"
+
+namespace {
+
+bool within(uint32_t address, uint32_t base, uint32_t size) { return address >= base && address < base + size; }
+
+// The device whose start-up made an access; pins count for the device they serve.
+std::string device_of(uint32_t address)
+{
+    if (within(address, 0x40004C00u, 0x140)) {
+        const uint32_t offset = address - 0x40004C00u;
+        if (offset >= 0x120) return "clocks";   // PJ: the crystal pins
+        const uint32_t port = (offset / 0x20) * 2 + 1 + (offset & 1u);
+        switch (port) {
+        case 1: return "back channel";   // P1.2, P1.3
+        case 3: return "leds";           // P3.6, P3.7
+        case 6: return "joystick";       // P6.0, P6.1
+        default: return "port " + std::to_string(port);
+        }
+    }
+    if (within(address, 0x40004800u, 0x10)) return "watchdog";
+    if (within(address, 0x40010000u, 0x20) || within(address, 0x40010400u, 0x60) ||
+        within(address, 0x40011000u, 0x20))
+        return "clocks";   // PCM, CS, flash wait states
+    if (within(address, 0x40002400u, 0x30)) return "sensor bus";
+    if (within(address, 0x40012000u, 0x158)) return "joystick";
+    if (within(address, 0x40001000u, 0x20)) return "back channel";
+    if (within(address, 0x40002800u, 0x30)) return "leds";
+    if (within(address, 0x4000C000u, 0x40)) return "delay timer";
+    return "other";
+}
+
+std::vector<std::string> collapse(const std::vector<std::string>& items)
+{
+    std::vector<std::string> out;
+    for (const std::string& s : items) {
+        if (out.empty() || out.back() != s) out.push_back(s);
+    }
+    return out;
+}
+
+// The bring-up table, as devices. Sensor and display steps appear only once
+// their drivers are part of the image.
+std::vector<std::string> expected_devices()
+{
+    const std::string sensors = kSensorDriversBuilt ? "sensor bus" : "";
+    const std::string display = kDisplayDriverBuilt ? "display" : "";
+    std::vector<std::string> steps;
+    switch (bsp_settings::kBringUp) {
+    case BringUp::Canonical:
+        steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "leds",
+                 "delay timer"};
+        break;
+    case BringUp::WithoutLeds:
+        steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "delay timer"};
+        break;
+    case BringUp::LedsThenDisplay:
+        steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "leds", display};
+        break;
+    case BringUp::LedsFirstDisplayWithPen:
+    case BringUp::LedsFirstDisplayWithoutPen:
+        steps = {"watchdog", "clocks", sensors, "leds", sensors, sensors, "joystick", sensors, "back channel", display};
+        break;
+    case BringUp::LedsLast:
+        steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "leds"};
+        break;
+    case BringUp::NoSensors:
+        steps = {"watchdog", "clocks", sensors, "joystick", "back channel", "leds"};
+        break;
+    }
+    std::erase(steps, std::string());
+    return collapse(steps);
+}
+
+// Lights every output of a chip, as a board that was running before a reset would have.
+void light_all(sim::Lp3943& chip)
+{
+    chip.start(false);
+    for (uint8_t byte : {0x16, 0x55, 0x55, 0x55, 0x55}) chip.write(byte);
+    chip.stop();
+}
+
+} // namespace
+
+TEST(BringUp, StartsTheDevicesOfThisImageInItsOrder)
+{
+    bsp_test::boot();
+    sim::bus_trace(true);
+    sim::run_for_ms(1000);
+    ASSERT_TRUE(bsp_test::finished);
+    std::vector<std::string> devices;
+    for (const sim::BusAccess& a : sim::bus_trace_log()) {
+        // What each step sets up; reads (polls, clock queries) and the core
+        // registers of the start-up code are not steps.
+        if (a.write && a.address < 0xE0000000u) devices.push_back(device_of(a.address));
+    }
+    EXPECT_EQ(collapse(devices), expected_devices());
+}
+
+TEST(BringUp, LeavesEveryLedOffOrUntouchedWithoutAnLedDriver)
+{
+    bsp_test::boot();
+    sim::BoardModels& b = sim::board();
+    for (sim::Lp3943* chip : {&b.red_leds, &b.green_leds, &b.blue_leds}) light_all(*chip);
+    sim::run_for_ms(1000);
+    ASSERT_TRUE(bsp_test::finished);
+    const std::string expected = bsp_settings::kLedDriver == LedDriver::None ? bsp_test::pattern(0xFFFF, 'o')
+                                                                             : bsp_test::pattern(0, 'o');
+    for (const std::string& colour : bsp_test::all_leds()) EXPECT_EQ(colour, expected);
+    if (bsp_settings::kLedDriver != LedDriver::None) {
+        for (sim::Lp3943* chip : {&b.red_leds, &b.green_leds, &b.blue_leds}) {
+            for (uint32_t r = 6; r <= 9; ++r) EXPECT_EQ(chip->reg(r), 0x00) << "chip 0x" << std::hex << +chip->address();
+        }
+    } else {
+        EXPECT_TRUE(b.led_bus.wire_text().empty());
+    }
+}
