@@ -75,14 +75,9 @@ endif()
 # platform layer and start-up, with its settings (zolka_settings.h and
 # bsp_settings.h; a list of folders is searched in order), and its application sources.
 function(zolka_firmware_objects name)
-<<<<<<< HEAD
-    cmake_parse_arguments(FW "FIFO" "SETTINGS;APP_MAIN" "SOURCES" ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO" "SETTINGS;APP_MAIN" "SOURCES")
     set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_SENSOR_API_SOURCES}
                 ${ZOLKA_DRIVERLIB_SOURCES}
-=======
-    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO" "SETTINGS;APP_MAIN" "SOURCES")
-    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
->>>>>>> issue3
                 ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
         list(APPEND sources ${ZOLKA_FIFO_SOURCES})
