@@ -14,7 +14,7 @@ namespace {
 
 // The firmware serves one request at a time; the test sets the board's
 // conditions between runs and then asks.
-enum class Ask : int { Nothing, Light, Thermopile, Air, Motion, LightOff };
+enum class Ask : int { Nothing, Light, Thermopile, Air, Motion, LightOff, Identities, Fifo };
 volatile Ask asked = Ask::Nothing;
 
 struct Readings {
@@ -26,6 +26,7 @@ struct Readings {
     s32 centi_celsius = 0;
     s16 accel_x = 0, accel_y = 0, gyro_z = 0;
     bmi160_accel_t accel{};
+    bool light_identity = false, thermopile_identity = false;
     std::string wire;
 } got;
 
@@ -47,6 +48,11 @@ void serve()
             got.status = static_cast<s8>(bmi160_read_accel_x(&got.accel_x) + bmi160_read_accel_y(&got.accel_y) +
                                          bmi160_read_gyro_z(&got.gyro_z) + bmi160_read_accel_xyz(&got.accel));
             break;
+        case Ask::Identities:
+            got.light_identity = sensorOpt3001Test();
+            got.thermopile_identity = sensorTmp007Test();
+            break;
+        case Ask::Fifo: got.status = bmi160_read_fifo_header_data(1024); break;
         default: break;
         }
         got.wire = sim::board().sensor_bus.wire_text();
@@ -57,7 +63,7 @@ void serve()
 void ask(Ask what)
 {
     asked = what;
-    sim::run_for_ms(2);
+    for (int ms = 0; ms < 50 && asked != Ask::Nothing; ++ms) sim::run_for_ms(1);
     const Ask still = asked;
     ASSERT_TRUE(still == Ask::Nothing);
 }
@@ -183,4 +189,37 @@ TEST(Bmi160, AxesFollowTheTiltAndTheRotationRate)
         EXPECT_EQ(got.gyro_z, c.gyro_z) << c.z_dps << " deg/s";
     }
     EXPECT_EQ(got.wire.substr(0, 35), "S69W 12 Sr69R 00 E0 P S69W 14 Sr69R");
+}
+
+TEST(Opt3001AndTmp007, IdentityTestsPassAndLeaveTheThermopileOff)
+{
+    bsp_test::boot(&serve);
+    ask(Ask::Identities);
+    EXPECT_TRUE(got.light_identity);
+    EXPECT_TRUE(got.thermopile_identity);
+    EXPECT_EQ(sim::board().thermopile.configuration(), 0x0000u);
+}
+
+// The FIFO started by bring-up gains a frame of magnetometer, gyroscope and
+// accelerometer every 10 ms; a read takes them all, each 21 bytes after its header.
+TEST(Bmi160, FifoFramesCarryTheSamples)
+{
+    bsp_test::boot(&serve);
+    sim::run_for_ms(100);
+    sim::io::set_tilt(0, 30);
+    sim::io::set_rotation(0, 0, 10);
+    ask(Ask::Fifo);
+    EXPECT_EQ(got.status, 0);
+    const bmi160_fifo_summary_t& f = bmi160_fifo_summary;
+    EXPECT_GE(f.accel_frames, 9);
+    EXPECT_EQ(f.gyro_frames, f.accel_frames);
+    EXPECT_EQ(f.mag_frames, f.accel_frames);
+    EXPECT_EQ(f.bytes_read, f.accel_frames * 21);
+    EXPECT_EQ(f.last_accel.y, 8192);
+    EXPECT_EQ(f.last_gyro.z, 164);
+    // The length (least significant byte first), then one burst of exactly that many bytes.
+    char length[8];
+    std::snprintf(length, sizeof length, "%02X %02X", f.bytes_read & 0xFF, f.bytes_read >> 8);
+    EXPECT_EQ(got.wire.substr(0, 38), "S69W 22 Sr69R " + std::string(length) + " P S69W 24 Sr69R 9C");
+    EXPECT_EQ(got.wire.size(), 36 + 3 * size_t{f.bytes_read} + 1u);
 }
