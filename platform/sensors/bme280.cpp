@@ -211,6 +211,7 @@ s8 bme280_read_uncomp_pressure_temperature_humidity(s32* pressure, s32* temperat
 
 s32 bme280_compensate_temperature_int32(s32 adc_T)
 {
+    if (device == nullptr) return 0;
     bme280_calibration_param_t& k = device->cal_param;
     const s32 var1 = ((((adc_T >> 3) - (static_cast<s32>(k.dig_T1) << 1))) * static_cast<s32>(k.dig_T2)) >> 11;
     const s32 d = (adc_T >> 4) - static_cast<s32>(k.dig_T1);
@@ -221,6 +222,7 @@ s32 bme280_compensate_temperature_int32(s32 adc_T)
 
 u32 bme280_compensate_pressure_int32(s32 adc_P)
 {
+    if (device == nullptr) return 0;
     const bme280_calibration_param_t& k = device->cal_param;
     s32 var1 = (k.t_fine >> 1) - 64000;
     s32 var2 = (((var1 >> 2) * (var1 >> 2)) >> 11) * static_cast<s32>(k.dig_P6);
@@ -242,6 +244,7 @@ u32 bme280_compensate_pressure_int32(s32 adc_P)
 
 u32 bme280_compensate_humidity_int32(s32 adc_H)
 {
+    if (device == nullptr) return 0;
     const bme280_calibration_param_t& k = device->cal_param;
     s32 v = k.t_fine - 76800;
     v = ((((adc_H << 14) - (static_cast<s32>(k.dig_H4) << 20) - (static_cast<s32>(k.dig_H5) * v)) + 16384) >> 15) *

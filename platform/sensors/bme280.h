@@ -79,8 +79,9 @@ s8 bme280_read_uncomp_pressure(s32* pressure);
 s8 bme280_read_uncomp_humidity(s32* humidity);
 s8 bme280_read_uncomp_pressure_temperature_humidity(s32* pressure, s32* temperature, s32* humidity);
 
-// Compensation: temperature in 0.01 degC (and t_fine for the others),
-// pressure in Pa, humidity in 1/1024 %RH.
+// Compensation with the trimming values read by bme280_init (0 before it):
+// temperature in 0.01 degC (and t_fine for the others), pressure in Pa,
+// humidity in 1/1024 %RH.
 s32 bme280_compensate_temperature_int32(s32 uncomp_temperature);
 u32 bme280_compensate_pressure_int32(s32 uncomp_pressure);
 u32 bme280_compensate_humidity_int32(s32 uncomp_humidity);
