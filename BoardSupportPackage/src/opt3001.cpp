@@ -15,7 +15,7 @@ constexpr uint8_t kDeviceId = 0x7F;
 constexpr uint16_t kConfigurationOn = 0xC410;
 constexpr uint16_t kConfigurationOff = 0xC010;
 constexpr uint8_t kConversionReady = 0x80;   // in the low byte of the configuration
-constexpr uint16_t kTexasInstruments = 0x5449;
+constexpr uint16_t kManufacturer = 0x5449;   // "TI" in ASCII
 constexpr uint16_t kOpt3001 = 0x3001;
 
 bool write_register(uint8_t reg, uint16_t value)
@@ -56,7 +56,7 @@ bool sensorOpt3001Test(void)
 {
     uint16_t value = 0;
     read_register(kManufacturerId, &value);
-    if (value != kTexasInstruments) return false;
+    if (value != kManufacturer) return false;
     read_register(kDeviceId, &value);
     return value == kOpt3001;
 }

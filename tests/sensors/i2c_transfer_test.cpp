@@ -77,6 +77,7 @@ struct Outcome {
     std::vector<uint8_t> buffer;   // the count's bytes and the canary after them
     uint64_t ns = 0;
     uint8_t transmit_buffer = 0;   // what the transmitter holds after the transfer
+    eUSCI_status status = eUSCI_IDLE;   // the transfer state it left behind
 };
 
 uint8_t buffer[1100];
@@ -95,6 +96,7 @@ Outcome run(const Transfer& t)
     case Kind::Burst: o.result = readBurstI2C(t.address, t.reg, buffer, t.count); break;
     }
     o.ns = sim::cpu_now_ns() - start;
+    o.status = ui8Status;
     // Let a stop that is still going out finish before the wire is read.
     while (I2C_isBusBusy(EUSCI_B1_BASE) == EUSCI_B_I2C_BUS_BUSY) {
     }
@@ -169,6 +171,10 @@ TEST(SensorBus, TransfersPutTheirBytesOnTheWireAndStayInsideTheBuffer)
         EXPECT_EQ(o.result, t.result) << "case " << i;
         EXPECT_EQ(o.buffer, expected_buffer(t)) << "case " << i;
         EXPECT_LT(o.ns, 1000000u) << "case " << i << ": a transfer ends within a millisecond";
+        // A completed transfer leaves its stop reported, a refused one the not-acknowledge.
+        if (t.count != 0 || t.kind != K::Burst) {
+            EXPECT_EQ(o.status, t.result ? eUSCI_STOP : eUSCI_NACK) << "case " << i;
+        }
     }
     EXPECT_EQ(good.reg(0x05), 0x11);
     EXPECT_EQ(good.reg(0x06), 0x22);
