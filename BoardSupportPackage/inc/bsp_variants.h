@@ -32,5 +32,5 @@ enum class LedDriver : uint8_t {
 // only when its driver is part of the image: the sensor drivers (sensor bus,
 // light, thermopile, inertial and environmental sensors) and the display
 // driver switch these on when they are added.
-constexpr bool kSensorDriversBuilt = false;
+constexpr bool kSensorDriversBuilt = true;
 constexpr bool kDisplayDriverBuilt = false;
