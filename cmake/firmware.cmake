@@ -29,16 +29,25 @@ set(ZOLKA_BSP_SOURCES
 set(ZOLKA_BSP_SHARED_SOURCES
     ${ZOLKA_ROOT}/BoardSupportPackage/src/AsciiLib.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/BackChannel.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/bme280_support.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/bmi160_support.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/ClockSys.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/delay.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/i2c_driver.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/Joystick.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_bus.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_a.cpp)
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_a.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/opt3001.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/tmp007.cpp)
+set(ZOLKA_SENSOR_API_SOURCES
+    ${ZOLKA_ROOT}/platform/sensors/bme280.cpp
+    ${ZOLKA_ROOT}/platform/sensors/bmi160.cpp)
 set(ZOLKA_DRIVERLIB_SOURCES
     ${ZOLKA_ROOT}/platform/driverlib/cs.cpp
     ${ZOLKA_ROOT}/platform/driverlib/flashctl.cpp
     ${ZOLKA_ROOT}/platform/driverlib/fpu.cpp
     ${ZOLKA_ROOT}/platform/driverlib/gpio.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/i2c.cpp
     ${ZOLKA_ROOT}/platform/driverlib/interrupt.cpp
     ${ZOLKA_ROOT}/platform/driverlib/pcm.cpp
     ${ZOLKA_ROOT}/platform/driverlib/spi.cpp
@@ -144,7 +153,8 @@ function(zolka_shared_firmware_objects)
         return()
     endif()
     add_library(zolka_shared_firmware OBJECT ${ZOLKA_DRIVERLIB_SOURCES} ${ZOLKA_STARTUP_SOURCES}
-                                             ${ZOLKA_RESET_SOURCES} ${ZOLKA_BSP_SHARED_SOURCES})
+                                             ${ZOLKA_RESET_SOURCES} ${ZOLKA_BSP_SHARED_SOURCES}
+                                             ${ZOLKA_SENSOR_API_SOURCES})
     target_include_directories(zolka_shared_firmware PRIVATE ${ZOLKA_COMMON_INCLUDES})
     target_compile_definitions(zolka_shared_firmware PRIVATE ${ZOLKA_FIRMWARE_DEFINITIONS})
     target_compile_options(zolka_shared_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})

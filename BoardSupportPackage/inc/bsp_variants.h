@@ -30,11 +30,11 @@ enum class LedDriver : uint8_t {
 
 // Device drivers this source tree builds. Bring-up calls a device's start-up
 // only when its driver is part of the image: the sensor drivers (sensor bus,
-// light, thermopile, inertial and environmental sensors) switch theirs on when
-// they are added; the display driver is part of the images built with it (the
-// build defines ZOLKA_DISPLAY_DRIVER_BUILT for them).
+// light, thermopile, inertial and environmental sensors) always are; the
+// display driver is in the images built with it, for which the build defines
+// ZOLKA_DISPLAY_DRIVER_BUILT.
 #ifndef ZOLKA_DISPLAY_DRIVER_BUILT
 #define ZOLKA_DISPLAY_DRIVER_BUILT 0
 #endif
-constexpr bool kSensorDriversBuilt = false;
+constexpr bool kSensorDriversBuilt = true;
 constexpr bool kDisplayDriverBuilt = ZOLKA_DISPLAY_DRIVER_BUILT != 0;
