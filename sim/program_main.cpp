@@ -35,6 +35,7 @@ void usage(const char* program)
                  "  --scale S              draw the LCD S times its size in the window (1 to 4, default 2)\n"
                  "  --screenshot FILE      write the LCD as a PNG when the run ends\n"
                  "  --window-screenshot FILE  write the window as a PNG when the run ends\n"
+                 "  --touch X,Y            hold the touch pen down at screen position X,Y for the whole run\n"
                  "  --panel NAME           the touch panel's calibration: reference (default), lumetrail,\n"
                  "                         fusegrid, inkrelay, paddleduo or chess\n"
                  "%s",
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
     sim::WindowOptions window_options;
     std::string screenshot;
     std::string panel = "reference";
+    bool touch = false;
+    double touch_x = 0, touch_y = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string error;
@@ -75,6 +78,12 @@ int main(int argc, char** argv)
             screenshot = argv[++i];
         } else if (arg == "--window-screenshot" && i + 1 < argc) {
             window_options.capture_path = argv[++i];
+        } else if (arg == "--touch" && i + 1 < argc) {
+            touch = std::sscanf(argv[++i], "%lf,%lf", &touch_x, &touch_y) == 2;
+            if (!touch) {
+                usage(argv[0]);
+                return 2;
+            }
         } else if (arg == "--panel" && i + 1 < argc) {
             panel = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
@@ -88,6 +97,7 @@ int main(int argc, char** argv)
     const auto wall_start = std::chrono::steady_clock::now();
     sim::power_on(&Reset_Handler);
     sim::board().touch.set_calibration(sim::panel_named(panel));
+    if (touch) sim::board().touch.touch(touch_x, touch_y);
     sim::pace_to_wall_clock(realtime);
     window_options.run_ms = run_ms;
     if (window && sim::run_with_window(window_options)) {

@@ -36,8 +36,13 @@ void put_number(char* text, uint16_t value)
     }
 }
 
+// Shows the raw values of the last touch, redrawn only when they change.
 void show_point(uint16_t raw_x, uint16_t raw_y)
 {
+    static uint16_t shown_x = 0xFFFF, shown_y = 0xFFFF;
+    if (raw_x == shown_x && raw_y == shown_y) return;
+    shown_x = raw_x;
+    shown_y = raw_y;
     char line[] = "x 0000 y 0000";
     put_number(&line[2], raw_x);
     put_number(&line[9], raw_y);
