@@ -44,3 +44,8 @@ unsigned char readI2C(uint8_t ui8Addr, uint8_t ui8Reg, uint8_t* Data, uint8_t ui
 unsigned char readBurstI2C(uint8_t ui8Addr, uint8_t ui8Reg, uint8_t* Data, uint32_t ui32ByteCount);
 void EUSCIB1_IRQHandler(void);
 }
+
+// 16-bit registers that travel most significant byte first (the light and
+// thermopile sensors): one register written or read with a two-byte transfer.
+bool writeI2CWord(uint8_t address, uint8_t reg, uint16_t value);
+bool readI2CWord(uint8_t address, uint8_t reg, uint16_t* value);

@@ -225,3 +225,17 @@ void EUSCIB1_IRQHandler(void)
         }
     }
 }
+
+bool writeI2CWord(uint8_t address, uint8_t reg, uint16_t value)
+{
+    uint8_t bytes[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)};
+    return writeI2C(address, reg, bytes, 2) != 0;
+}
+
+bool readI2CWord(uint8_t address, uint8_t reg, uint16_t* value)
+{
+    uint8_t bytes[2] = {0, 0};
+    const bool ok = readI2C(address, reg, bytes, 2) != 0;
+    *value = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+    return ok;
+}

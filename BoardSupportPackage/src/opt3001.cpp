@@ -18,19 +18,8 @@ constexpr uint8_t kConversionReady = 0x80;   // in the low byte of the configura
 constexpr uint16_t kManufacturer = 0x5449;   // "TI" in ASCII
 constexpr uint16_t kOpt3001 = 0x3001;
 
-bool write_register(uint8_t reg, uint16_t value)
-{
-    uint8_t bytes[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)};
-    return writeI2C(kAddress, reg, bytes, 2) != 0;
-}
-
-bool read_register(uint8_t reg, uint16_t* value)
-{
-    uint8_t bytes[2] = {0, 0};
-    const bool ok = readI2C(kAddress, reg, bytes, 2) != 0;
-    *value = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
-    return ok;
-}
+bool write_register(uint8_t reg, uint16_t value) { return writeI2CWord(kAddress, reg, value); }
+bool read_register(uint8_t reg, uint16_t* value) { return readI2CWord(kAddress, reg, value); }
 
 } // namespace
 

@@ -25,19 +25,8 @@ constexpr uint16_t kTmp007 = 0x0078;
 uint8_t buf[4];
 uint16_t val;
 
-bool write_register(uint8_t reg, uint16_t value)
-{
-    uint8_t bytes[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)};
-    return writeI2C(kAddress, reg, bytes, 2) != 0;
-}
-
-bool read_register(uint8_t reg, uint16_t* value)
-{
-    uint8_t bytes[2] = {0, 0};
-    const bool ok = readI2C(kAddress, reg, bytes, 2) != 0;
-    *value = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
-    return ok;
-}
+bool write_register(uint8_t reg, uint16_t value) { return writeI2CWord(kAddress, reg, value); }
+bool read_register(uint8_t reg, uint16_t* value) { return readI2CWord(kAddress, reg, value); }
 
 // 14 bits of two's complement in bits 15-2, sign-extended to 16 bits.
 uint16_t temperature(uint8_t high, uint8_t low)
