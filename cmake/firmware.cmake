@@ -13,6 +13,11 @@ set(ZOLKA_KERNEL_SOURCES
     ${ZOLKA_ROOT}/rtos/events.cpp
     ${ZOLKA_ROOT}/rtos/critical_section.cpp)
 set(ZOLKA_FIFO_SOURCES ${ZOLKA_ROOT}/rtos/fifo.cpp)
+# The display and touch driver, for the deliverables with a display; their
+# settings folder holds lcd_settings.h.
+set(ZOLKA_LCD_SOURCES
+    ${ZOLKA_ROOT}/lcd/LCD.cpp
+    ${ZOLKA_ROOT}/lcd/TouchPanel.cpp)
 set(ZOLKA_BSP_SOURCES
     ${ZOLKA_ROOT}/BoardSupportPackage/src/AsciiLib.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/BackChannel.cpp
@@ -30,6 +35,7 @@ set(ZOLKA_DRIVERLIB_SOURCES
     ${ZOLKA_ROOT}/platform/driverlib/gpio.cpp
     ${ZOLKA_ROOT}/platform/driverlib/interrupt.cpp
     ${ZOLKA_ROOT}/platform/driverlib/pcm.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/spi.cpp
     ${ZOLKA_ROOT}/platform/driverlib/sysctl_delay.cpp
     ${ZOLKA_ROOT}/platform/driverlib/timer32.cpp
     ${ZOLKA_ROOT}/platform/driverlib/uart.cpp
@@ -47,6 +53,7 @@ set(ZOLKA_COMMON_INCLUDES
     ${ZOLKA_ROOT}/rtos
     ${ZOLKA_ROOT}/platform/include
     ${ZOLKA_ROOT}/platform/startup
+    ${ZOLKA_ROOT}/lcd
     ${ZOLKA_ROOT}/platform/sensors
     ${ZOLKA_ROOT}/BoardSupportPackage/inc)
 
@@ -76,7 +83,7 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
 
-# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [SOURCES ...] [APP_MAIN <file>]
+# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SOURCES ...] [APP_MAIN <file>]
 #                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]])
 # Object library <name>_firmware: the deliverable's kernel, board support,
 # platform layer and start-up, with its settings (zolka_settings.h and
@@ -84,11 +91,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
 # sources. WIFI links the Wi-Fi link with the named set of network settings
 # (cmake/wifi.cmake); a host takes WIFI_CLIENT_PLACES clients (default 1).
 function(zolka_firmware_objects name)
-    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
     set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
                 ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
         list(APPEND sources ${ZOLKA_FIFO_SOURCES})
+    endif()
+    if(FW_LCD)
+        list(APPEND sources ${ZOLKA_LCD_SOURCES})
     endif()
     if(FW_APP_MAIN)
         list(APPEND sources ${FW_APP_MAIN})
@@ -116,7 +126,7 @@ function(zolka_firmware_objects name)
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
 endfunction()
 
-# zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [SOURCES ...] [WIFI <set> ...])
+# zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [LCD] [SOURCES ...] [WIFI <set> ...])
 # One deliverable: a simulator executable, or a chip image (.elf, .hex, .map)
 # with its size report.
 function(zolka_program name)

@@ -3,15 +3,19 @@
 #pragma once
 #include <utility>
 
+#include "irq_numbers.h"
 #include "models/adc14.h"
 #include "models/clock_system.h"
 #include "models/core_peripherals.h"
 #include "models/digital_io.h"
+#include "models/display_controller.h"
 #include "models/eusci_a_uart.h"
 #include "models/eusci_b_i2c.h"
+#include "models/eusci_b_spi.h"
 #include "models/lp3943.h"
 #include "models/power_and_flash.h"
 #include "models/timer32.h"
+#include "models/touch_controller.h"
 
 namespace sim {
 
@@ -47,6 +51,12 @@ struct BoardModels {
     Lp3943 red_leds{0x62};
     Lp3943 green_leds{0x61};
     Lp3943 blue_leds{0x60};
+    // The LCD and touch bus, eUSCI_B3: panel reset on P10.0, chip selects
+    // P10.4 (display) and P10.5 (touch), the touch pen line on P4.0.
+    DisplayController display{dio, 10, 0};
+    TouchController touch{dio, 4, 0};
+    Attached<EusciBSpi> display_bus{"eUSCI_B3", 0x40002C00u, static_cast<uint32_t>(EUSCIB3_IRQn), clock, dio,
+                                    std::vector<EusciBSpi::Wiring>{{&display, 10, 4}, {&touch, 10, 5}}};
 };
 
 } // namespace sim

@@ -154,6 +154,38 @@ void UART_enableModule(uint32_t module);
 void UART_disableModule(uint32_t module);
 void UART_transmitData(uint32_t module, uint8_t data);
 
+// ---- eUSCI_B in SPI mode (master) ----------------------------------------------------
+constexpr uint32_t EUSCI_B3_SPI_BASE = 0x40002C00;
+constexpr uint8_t EUSCI_B_SPI_CLOCKSOURCE_ACLK = 0x40;
+constexpr uint8_t EUSCI_B_SPI_CLOCKSOURCE_SMCLK = 0x80;
+constexpr uint16_t EUSCI_B_SPI_LSB_FIRST = 0x0000;
+constexpr uint16_t EUSCI_B_SPI_MSB_FIRST = 0x2000;
+constexpr uint16_t EUSCI_B_SPI_PHASE_DATA_CHANGED_ONFIRST_CAPTURED_ON_NEXT = 0x0000;
+constexpr uint16_t EUSCI_B_SPI_PHASE_DATA_CAPTURED_ONFIRST_CHANGED_ON_NEXT = 0x8000;
+constexpr uint16_t EUSCI_B_SPI_CLOCKPOLARITY_INACTIVITY_LOW = 0x0000;
+constexpr uint16_t EUSCI_B_SPI_CLOCKPOLARITY_INACTIVITY_HIGH = 0x4000;
+constexpr uint16_t EUSCI_B_SPI_3PIN = 0x0000;
+constexpr uint8_t EUSCI_B_SPI_BUSY = 0x01;
+constexpr uint8_t EUSCI_B_SPI_NOT_BUSY = 0x00;
+// A master's clock and frame format: the bit clock is clockSourceFrequency
+// divided by a whole number, chosen so it does not exceed desiredSpiClock.
+struct eUSCI_SPI_MasterConfig {
+    uint_fast8_t selectClockSource;
+    uint32_t clockSourceFrequency;
+    uint32_t desiredSpiClock;
+    uint_fast16_t msbFirst;
+    uint_fast16_t clockPhase;
+    uint_fast16_t clockPolarity;
+    uint_fast16_t spiMode;
+};
+bool SPI_initMaster(uint32_t module, const eUSCI_SPI_MasterConfig* config);
+void SPI_changeMasterClock(uint32_t module, uint32_t clockSourceFrequency, uint32_t desiredSpiClock);
+void SPI_enableModule(uint32_t module);
+void SPI_disableModule(uint32_t module);
+void SPI_transmitData(uint32_t module, uint_fast8_t data);
+uint8_t SPI_receiveData(uint32_t module);
+uint_fast8_t SPI_isBusy(uint32_t module);
+
 // ---- Floating-point unit -----------------------------------------------------------
 void FPU_enableModule(void);
 void FPU_disableStacking(void);

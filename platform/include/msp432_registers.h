@@ -231,3 +231,20 @@ inline uint32_t gpio_port_register_address(uint32_t port, uint32_t offset)
 #define UCB_IFG_STPIFG 0x0008u
 #define UCB_IFG_NACKIFG 0x0020u
 #define UCB_STATW_BBUSY 0x0010u
+
+// ---- eUSCI_B in SPI mode ------------------------------------------------------------
+// The same register block as I2C mode (UCB_* above); SPI uses CTLW0, BRW,
+// STATW, RXBUF, TXBUF, IE and IFG. eUSCI_B3 carries the display and touch bus.
+#define EUSCI_B3_BASE 0x40002C00u
+#define UCB_CTLW0_STEM 0x0002u      // 4-pin mode: STE enables the target (unused in 3-pin mode)
+#define UCB_CTLW0_SSEL_MASK 0x00C0u
+#define UCB_CTLW0_MODE_MASK 0x0600u // 0: 3-pin SPI
+#define UCB_CTLW0_SPI_MSB 0x2000u   // most significant bit first
+#define UCB_CTLW0_CKPL 0x4000u      // clock idles high
+#define UCB_CTLW0_CKPH 0x8000u      // data captured on the first edge, changed on the next
+#define UCB_STATW_SPI_BUSY 0x0001u  // a byte is being shifted
+#define UCB_IFG_SPI_RXIFG 0x0001u
+#define UCB_IFG_SPI_TXIFG 0x0002u
+// Port 10: the display and touch bus pins and their chip selects.
+#define P10OUT HW_REG8(0x40004C83u)
+#define P10DIR HW_REG8(0x40004C85u)

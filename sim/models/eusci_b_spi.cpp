@@ -1,0 +1,217 @@
+#include "eusci_b_spi.h"
+
+#include "sim_log.h"
+
+namespace sim {
+
+namespace {
+constexpr uint16_t kSwrst = 0x0001, kSsel = 0x00C0, kSync = 0x0100, kMode = 0x0600, kMaster = 0x0800,
+                   kMsb = 0x2000, kCkpl = 0x4000, kCkph = 0x8000;
+constexpr uint16_t kRxIfg = 0x0001, kTxIfg = 0x0002;
+constexpr uint16_t kBusy = 0x0001, kOverrun = 0x0020;
+constexpr uint32_t kAclkHz = 32768;
+constexpr uint32_t kPortBankSize = 0x20;
+constexpr uint32_t kDioBase = 0x40004C00u;
+} // namespace
+
+EusciBSpi::EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock, const DigitalIo& dio,
+                     std::vector<Wiring> targets)
+    : Peripheral(name, base, 0x30), clock_(clock), dio_(dio), wiring_(std::move(targets)),
+      wiring_state_(wiring_.size()), irq_(irq), shift_done_([this] { finish_shift(); })
+{
+    // Follow every write to the register bank of each chip select's port.
+    for (const Wiring& w : wiring_) {
+        const uint32_t bank = kDioBase + ((w.cs_port - 1) / 2) * kPortBankSize;
+        bus_watch_writes(bank, bank + kPortBankSize - 1, [this] { follow_chip_selects(); });
+    }
+}
+
+void EusciBSpi::reset()
+{
+    shift_done_.cancel();
+    ctlw0_ = kSwrst | 0x01C0;   // held in reset; the reset value selects SMCLK-class source bits
+    brw_ = 0;
+    rxbuf_ = 0;
+    ie_ = 0;
+    ifg_ = kTxIfg;
+    busy_ = false;
+    tx_pending_ = false;
+    shifting_to_ = -1;
+    overrun_ = false;
+    bytes_total_ = 0;
+    for (size_t i = 0; i < wiring_.size(); ++i) {
+        wiring_[i].target->reset();
+        wiring_state_[i] = TargetState{};
+    }
+    update_irq();
+}
+
+uint32_t EusciBSpi::bit_rate_hz() const
+{
+    if (ctlw0_ & kSwrst) return 0;
+    const uint32_t source = (ctlw0_ & kSsel) == 0x40 ? kAclkHz : clock_.smclk_hz();
+    return source / (brw_ == 0 ? 1u : brw_);
+}
+
+uint64_t EusciBSpi::cycles_per_byte() const
+{
+    const uint32_t source = (ctlw0_ & kSsel) == 0x40 ? kAclkHz : clock_.smclk_hz();
+    const uint64_t divider = brw_ == 0 ? 1u : brw_;
+    // Eight bit clocks of `divider` source clocks each, in processor cycles, rounded up.
+    const uint64_t numerator = 8u * divider * cpu_mclk_hz();
+    return (numerator + source - 1) / source;
+}
+
+void EusciBSpi::follow_chip_selects()
+{
+    for (size_t i = 0; i < wiring_.size(); ++i) {
+        const Wiring& w = wiring_[i];
+        const uint8_t bit = static_cast<uint8_t>(1u << w.cs_pin);
+        const bool gpio = ((dio_.reg(w.cs_port, DigitalIo::SEL0) | dio_.reg(w.cs_port, DigitalIo::SEL1)) & bit) == 0;
+        const bool driven_low = gpio && (dio_.reg(w.cs_port, DigitalIo::DIR) & bit) &&
+                                (dio_.reg(w.cs_port, DigitalIo::OUT) & bit) == 0;
+        TargetState& s = wiring_state_[i];
+        if (driven_low == s.selected) continue;
+        if (busy_ && shifting_to_ == static_cast<int32_t>(i)) {
+            log("%s: chip select P%u.%u changed while a byte was still being shifted", name().c_str(), w.cs_port,
+                w.cs_pin);
+        }
+        s.selected = driven_low;
+        w.target->select(driven_low);
+    }
+}
+
+void EusciBSpi::start_shift(uint8_t byte)
+{
+    busy_ = true;
+    shifting_to_ = -1;
+    int32_t selected_count = 0;
+    for (size_t i = 0; i < wiring_.size(); ++i) {
+        if (wiring_state_[i].selected) {
+            ++selected_count;
+            shifting_to_ = static_cast<int32_t>(i);
+        }
+    }
+    if (selected_count > 1) {
+        log("%s: %d chip selects are low at once; the byte goes to all of them and their replies collide",
+            name().c_str(), selected_count);
+    }
+    uint8_t reply = 0xFF;   // nothing drives the data-in line: it floats high
+    for (size_t i = 0; i < wiring_.size(); ++i) {
+        if (!wiring_state_[i].selected) continue;
+        TargetState& s = wiring_state_[i];
+        SpiTarget* t = wiring_[i].target;
+        if (!s.format_reported &&
+            !t->accepts_format((ctlw0_ & kCkpl) != 0, (ctlw0_ & kCkph) != 0, (ctlw0_ & kMsb) != 0)) {
+            s.format_reported = true;
+            log("%s: the part on P%u.%u cannot follow this clock polarity, phase or bit order (CTLW0 0x%04x)",
+                name().c_str(), wiring_[i].cs_port, wiring_[i].cs_pin, ctlw0_);
+        }
+        reply = static_cast<uint8_t>(reply & t->exchange(byte));
+        ++s.bytes;
+    }
+    shifting_ = reply;
+    ++bytes_total_;
+    shift_started_ns_ = cpu_now_ns();
+    ifg_ |= kTxIfg;   // the byte moved into the shift register: the buffer is free again
+    shift_done_.arm_in(cycles_per_byte());
+    update_irq();
+}
+
+void EusciBSpi::finish_shift()
+{
+    if (ifg_ & kRxIfg) overrun_ = true;
+    rxbuf_ = shifting_;
+    ifg_ |= kRxIfg;
+    last_byte_ns_ = cpu_now_ns() - shift_started_ns_;
+    busy_ = false;
+    shifting_to_ = -1;
+    if (tx_pending_) {
+        tx_pending_ = false;
+        start_shift(tx_byte_);
+    }
+    update_irq();
+}
+
+void EusciBSpi::update_irq() { cpu_set_irq_line(irq_, (ie_ & ifg_ & (kRxIfg | kTxIfg)) != 0); }
+
+uint32_t EusciBSpi::read(uint32_t offset, uint32_t /*size*/)
+{
+    switch (offset) {
+    case CTLW0: return ctlw0_;
+    case BRW: return brw_;
+    case STATW: return (busy_ ? kBusy : 0u) | (overrun_ ? kOverrun : 0u);
+    case RXBUF: {
+        const uint16_t value = rxbuf_;
+        ifg_ &= static_cast<uint16_t>(~kRxIfg);
+        overrun_ = false;
+        update_irq();
+        return value;
+    }
+    case TXBUF: return tx_byte_;
+    case IE: return ie_;
+    case IFG: return ifg_;
+    case IV:
+        if (ifg_ & ie_ & kRxIfg) { ifg_ &= static_cast<uint16_t>(~kRxIfg); update_irq(); return 2; }
+        if (ifg_ & ie_ & kTxIfg) { ifg_ &= static_cast<uint16_t>(~kTxIfg); update_irq(); return 4; }
+        return 0;
+    default: unknown_register("read", offset);
+    }
+}
+
+void EusciBSpi::write(uint32_t offset, uint32_t value, uint32_t /*size*/)
+{
+    const auto v = static_cast<uint16_t>(value);
+    switch (offset) {
+    case CTLW0: {
+        const bool was_reset = ctlw0_ & kSwrst;
+        if (!was_reset && (v & kSwrst) == 0 && (v & ~kSwrst) != (ctlw0_ & ~kSwrst)) {
+            log("%s: CTLW0 changed to 0x%04x outside reset; the port keeps its set-up", name().c_str(), v);
+            return;
+        }
+        ctlw0_ = v;
+        if (v & kSwrst) {
+            shift_done_.cancel();
+            busy_ = false;
+            tx_pending_ = false;
+            ie_ = 0;
+            ifg_ = kTxIfg;
+            overrun_ = false;
+        } else if (was_reset) {
+            if ((v & kSync) == 0 || (v & kMode) == kMode || (v & kMaster) == 0) {
+                log("%s: released from reset as 0x%04x, which is not SPI master mode", name().c_str(), v);
+            }
+        }
+        update_irq();
+        return;
+    }
+    case BRW:
+        if ((ctlw0_ & kSwrst) == 0) {
+            log("%s: BRW written outside reset; the divider does not change", name().c_str());
+            return;
+        }
+        brw_ = v;
+        return;
+    case TXBUF:
+        if (ctlw0_ & kSwrst) {
+            log("%s: byte 0x%02x written while the port is held in reset; it is not sent", name().c_str(), v & 0xFF);
+            return;
+        }
+        tx_byte_ = static_cast<uint8_t>(v);
+        ifg_ &= static_cast<uint16_t>(~kTxIfg);
+        if (!busy_) {
+            start_shift(tx_byte_);
+        } else {
+            if (tx_pending_) log("%s: byte written over one still waiting to be sent", name().c_str());
+            tx_pending_ = true;
+        }
+        update_irq();
+        return;
+    case IE: ie_ = v & (kRxIfg | kTxIfg); update_irq(); return;
+    case IFG: ifg_ = v & (kRxIfg | kTxIfg); update_irq(); return;
+    case STATW: case RXBUF: case IV: return;   // read-only in SPI mode
+    default: unknown_register("wrote", offset);
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,74 @@
+// eUSCI_B in SPI master mode: the bit clock from SMCLK (or ACLK) divided by
+// BRW, one byte shifted in and out at a time with the exact time eight bits
+// take at that rate. The targets on the bus are chosen by their chip-select
+// pins, which the firmware drives as ordinary port outputs; the port model
+// keeps them, and this model follows every write to their port.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "bus.h"
+#include "models/clock_system.h"
+#include "models/digital_io.h"
+#include "models/spi_target.h"
+#include "virtual_cpu.h"
+
+namespace sim {
+
+class EusciBSpi : public Peripheral {
+public:
+    struct Wiring {
+        SpiTarget* target;
+        uint32_t cs_port;
+        uint32_t cs_pin;
+    };
+    enum Register : uint32_t { CTLW0 = 0x00, CTLW1 = 0x02, BRW = 0x06, STATW = 0x08, TBCNT = 0x0A, RXBUF = 0x0C,
+                               TXBUF = 0x0E, I2COA0 = 0x14, ADDRX = 0x1C, I2CSA = 0x20, IE = 0x2A, IFG = 0x2C,
+                               IV = 0x2E };
+
+    EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock, const DigitalIo& dio,
+              std::vector<Wiring> targets);
+    uint32_t read(uint32_t offset, uint32_t size) override;
+    void write(uint32_t offset, uint32_t value, uint32_t size) override;
+    void reset() override;
+
+    // The bit clock the port runs at now, in hertz (0 while held in reset).
+    uint32_t bit_rate_hz() const;
+    // Bytes exchanged with each target since power-on (index as wired).
+    uint64_t bytes_to(uint32_t target) const { return wiring_state_.at(target).bytes; }
+    uint64_t bytes_total() const { return bytes_total_; }
+    // How long the last byte took from the start of its shift to its reply, in nanoseconds.
+    uint64_t last_byte_ns() const { return last_byte_ns_; }
+
+private:
+    struct TargetState {
+        bool selected = false;
+        uint64_t bytes = 0;
+        bool format_reported = false;
+    };
+    void follow_chip_selects();
+    void start_shift(uint8_t byte);
+    void finish_shift();
+    uint64_t cycles_per_byte() const;
+    void update_irq();
+
+    const ClockSystem& clock_;
+    const DigitalIo& dio_;
+    std::vector<Wiring> wiring_;
+    std::vector<TargetState> wiring_state_;
+    uint32_t irq_;
+    uint16_t ctlw0_ = 0, brw_ = 0, rxbuf_ = 0, ie_ = 0, ifg_ = 0;
+    bool busy_ = false;
+    bool tx_pending_ = false;
+    uint8_t tx_byte_ = 0;
+    uint8_t shifting_ = 0;
+    int32_t shifting_to_ = -1;   // the target selected when the byte started, or -1
+    bool overrun_ = false;
+    uint64_t bytes_total_ = 0;
+    uint64_t shift_started_ns_ = 0;
+    uint64_t last_byte_ns_ = 0;
+    Timer shift_done_;
+};
+
+} // namespace sim

@@ -1,0 +1,154 @@
+#include "touch_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim_log.h"
+
+namespace sim {
+
+namespace {
+constexpr uint8_t kChannelX = 1;
+constexpr uint8_t kChannelY = 5;
+uint16_t to_raw(double at_zero, double per_pixel, double position)
+{
+    const double raw = std::floor(at_zero + position * per_pixel);
+    return static_cast<uint16_t>(std::clamp(raw, 0.0, 4095.0));
+}
+} // namespace
+
+TouchController::TouchController(DigitalIo& dio, uint32_t pen_port, uint32_t pen_pin)
+    : dio_(dio), pen_port_(pen_port), pen_pin_(pen_pin)
+{
+}
+
+bool TouchController::accepts_format(bool idles_high, bool capture_on_first_edge, bool msb_first) const
+{
+    // Input captured on the rising edge, as the display controller does.
+    return msb_first && (idles_high != capture_on_first_edge);
+}
+
+void TouchController::reset()
+{
+    touched_ = false;
+    raw_override_ = false;
+    sequence_x_.clear();
+    sequence_y_.clear();
+    fixed_bytes_ = false;
+    reply_left_ = 0;
+    conversions_ = 0;
+    calibration_ = kReferencePanel;
+    drive_pen_line();
+}
+
+void TouchController::drive_pen_line() { dio_.set_input(pen_port_, pen_pin_, !touched_); }
+
+void TouchController::touch(double x, double y)
+{
+    touched_ = true;
+    sequence_x_.clear();
+    sequence_y_.clear();
+    fixed_bytes_ = false;
+    raw_override_ = false;
+    x_ = x;
+    y_ = y;
+    drive_pen_line();
+}
+
+void TouchController::touch_raw(uint16_t raw_x, uint16_t raw_y)
+{
+    touched_ = true;
+    sequence_x_.clear();
+    sequence_y_.clear();
+    fixed_bytes_ = false;
+    raw_override_ = true;
+    override_x_ = raw_x & 0x0FFF;
+    override_y_ = raw_y & 0x0FFF;
+    drive_pen_line();
+}
+
+void TouchController::touch_raw_sequence(std::vector<uint16_t> xs, std::vector<uint16_t> ys)
+{
+    touch_raw(xs.empty() ? 0 : xs[0], ys.empty() ? 0 : ys[0]);
+    sequence_x_ = std::move(xs);
+    sequence_y_ = std::move(ys);
+    next_x_ = next_y_ = 0;
+}
+
+void TouchController::touch_reply_bytes(uint8_t b1, uint8_t b2)
+{
+    touch_raw(0, 0);
+    fixed_bytes_ = true;
+    fixed_b1_ = b1;
+    fixed_b2_ = b2;
+}
+
+void TouchController::lift()
+{
+    touched_ = false;
+    raw_override_ = false;
+    sequence_x_.clear();
+    sequence_y_.clear();
+    fixed_bytes_ = false;
+    drive_pen_line();
+}
+
+uint16_t TouchController::raw_x() const
+{
+    if (!touched_) return 0;
+    return raw_override_ ? override_x_ : to_raw(calibration_.x_at_zero, calibration_.x_per_pixel, x_);
+}
+
+uint16_t TouchController::raw_y() const
+{
+    if (!touched_) return 0;
+    return raw_override_ ? override_y_ : to_raw(calibration_.y_at_zero, calibration_.y_per_pixel, y_);
+}
+
+uint16_t TouchController::convert(uint8_t channel)
+{
+    ++conversions_;
+    if (touched_ && channel == kChannelX && !sequence_x_.empty()) {
+        return sequence_x_[next_x_++ % sequence_x_.size()] & 0x0FFF;
+    }
+    if (touched_ && channel == kChannelY && !sequence_y_.empty()) {
+        return sequence_y_[next_y_++ % sequence_y_.size()] & 0x0FFF;
+    }
+    if (channel == kChannelX) return raw_x();
+    if (channel == kChannelY) return raw_y();
+    if (!reported_channel_) {
+        reported_channel_ = true;
+        log("touch controller: channel %u is not a position channel of this panel; it reads 0", channel);
+    }
+    return 0;
+}
+
+void TouchController::select(bool selected)
+{
+    if (!selected) reply_left_ = 0;
+}
+
+uint8_t TouchController::exchange(uint8_t mosi)
+{
+    uint8_t reply = 0x00;
+    if (reply_left_ != 0 && fixed_bytes_) {
+        return --reply_left_ == 1 ? fixed_b1_ : fixed_b2_;
+    }
+    if (reply_left_ == 2) {
+        reply = static_cast<uint8_t>(result_ >> 5);   // null bit, then bits 11..5
+        --reply_left_;
+        return reply;
+    }
+    if (reply_left_ == 1) {
+        reply = static_cast<uint8_t>((result_ << 3) & 0xF8);   // bits 4..0, then zeros
+        --reply_left_;
+        return reply;
+    }
+    if (mosi & 0x80) {
+        result_ = convert(static_cast<uint8_t>((mosi >> 4) & 0x7));
+        reply_left_ = 2;
+    }
+    return reply;
+}
+
+} // namespace sim

@@ -1,0 +1,58 @@
+#include "png_file.h"
+
+#include <png.h>
+
+#include <vector>
+
+#include "sim_log.h"
+
+namespace sim {
+
+bool write_png(const std::string& path, const Picture& picture, uint32_t scale)
+{
+    if (scale == 0) scale = 1;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = picture.width * scale;
+    image.height = picture.height * scale;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(size_t(image.width) * image.height * 3);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const Rgb888 c = to_rgb888(picture.at(x / scale, y / scale));
+            uint8_t* p = &rgb[(size_t(y) * image.width + x) * 3];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    }
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+        log("cannot write %s: %s", path.c_str(), image.message);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Picture> read_png(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        log("cannot read %s: %s", path.c_str(), image.message);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        log("cannot read %s: %s", path.c_str(), image.message);
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    Picture picture{image.width, image.height, std::vector<uint16_t>(size_t(image.width) * image.height)};
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = to_rgb565(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
+    }
+    return picture;
+}
+
+} // namespace sim

@@ -1,0 +1,472 @@
+// One deliverable's display and touch driver against the display and touch
+// controller models: start-up, rectangles, clear, points, text, read-back,
+// touch sampling and conversion, and bus speed. The tables give each build's
+// expected outcome; the build under test is named by ZOLKA_TEST_BUILD.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lcd_harness.h"
+
+using namespace lcd_test;
+
+namespace {
+
+constexpr uint32_t kW = sim::DisplayController::kWidth;
+constexpr uint32_t kH = sim::DisplayController::kHeight;
+constexpr uint16_t kPaper = 0x0841;   // a background no case draws with
+constexpr uint16_t kInk = 0xF81F;
+
+bool build(std::string_view name) { return kBuildName == name; }
+bool build_uses_rallyon_driver() { return build("rallyon") || build("tiltbox"); }
+
+// ---- Screen comparison ----------------------------------------------------------------
+
+using Screen = std::vector<uint16_t>;
+
+Screen capture()
+{
+    Screen s(kW * kH);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) s[y * kW + x] = display().gram(x, y);
+    return s;
+}
+
+Screen blank(uint16_t colour) { return Screen(kW * kH, colour); }
+
+// The first `sent` pixels of a window, filled x first, where they land on the panel.
+void fill_window(Screen& s, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint32_t sent, uint16_t colour)
+{
+    uint32_t n = 0;
+    for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x, ++n) {
+            if (n >= sent) return;
+            if (x >= 0 && y >= 0 && x < int32_t(kW) && y < int32_t(kH)) s[y * kW + x] = colour;
+        }
+    }
+}
+
+// Where two screens differ, as text for the failure message ("" when equal).
+std::string difference(const Screen& got, const Screen& want)
+{
+    uint32_t count = 0;
+    std::string first;
+    for (uint32_t i = 0; i < got.size(); ++i) {
+        if (got[i] == want[i]) continue;
+        if (count++ == 0) {
+            first = "first at (" + std::to_string(i % kW) + ", " + std::to_string(i / kW) + "): got " +
+                    std::to_string(got[i]) + ", want " + std::to_string(want[i]);
+        }
+    }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ, " + first;
+}
+
+// ---- Tables ---------------------------------------------------------------------------------
+
+struct RectangleCase {
+    int16_t x0, x1, y0, y1;   // the call's arguments
+    int32_t wx0, wx1, wy0, wy1; // the window the pixels go into (inclusive)
+    uint32_t sent;              // pixels sent; 0 when refused
+};
+
+std::vector<RectangleCase> rectangle_cases()
+{
+    if (build("paddlelink")) {
+        return {{10, 10, 20, 20, 10, 10, 20, 20, 1},
+                {0, 319, 0, 239, 0, 319, 0, 239, 76800},
+                {10, 20, 30, 40, 10, 20, 30, 40, 121},
+                {5, 4, 0, 10, 0, 0, 0, 0, 0},
+                {0, 5, 3, 2, 0, 0, 0, 0, 0}};
+    }
+    if (build("fusegrid")) {
+        return {{10, 20, 30, 40, 10, 19, 30, 39, 100},
+                {0, 320, 0, 240, 0, 319, 0, 239, 76800},
+                {300, 320, 230, 240, 300, 319, 230, 239, 200},
+                {-1, 5, 0, 5, 0, 0, 0, 0, 0},
+                {0, 5, -1, 5, 0, 0, 0, 0, 0},
+                {0, 321, 0, 5, 0, 0, 0, 0, 0},
+                {0, 5, 0, 241, 0, 0, 0, 0, 0}};
+    }
+    if (build("chess")) {
+        return {{10, 20, 30, 40, 10, 20, 30, 40, 121},
+                {0, 320, 0, 240, 0, 320, 0, 240, 321 * 241},
+                {-1, 5, 0, 5, 0, 0, 0, 0, 0},
+                {0, 321, 0, 5, 0, 0, 0, 0, 0},
+                {0, 5, 0, 241, 0, 0, 0, 0, 0}};
+    }
+    if (build("golf")) {
+        return {{10, 10, 20, 20, 10, 10, 20, 20, 1},
+                {310, 330, 0, 5, 310, 330, 0, 5, 21 * 6},
+                {320, 325, 0, 5, 0, 0, 0, 0, 0},
+                {0, 5, 240, 245, 0, 0, 0, 0, 0},
+                {0, 319, 0, 239, 0, 319, 0, 239, 76800}};
+    }
+    if (build("lumetrail")) {
+        return {{0, 10, 5, 9, 0, 10, 5, 9, 50},
+                {5, 10, 0, 4, 5, 10, 0, 4, 24},
+                {0, 4, 0, 4, 0, 4, 0, 4, 16},
+                {10, 20, 30, 40, 10, 20, 30, 40, 121},
+                {3, 3, 0, 9, 0, 0, 0, 0, 0},
+                {-1, 5, 1, 5, 0, 0, 0, 0, 0},
+                {1, 321, 1, 5, 0, 0, 0, 0, 0},
+                {1, 5, 1, 241, 0, 0, 0, 0, 0}};
+    }
+    if (build("paddleduo")) {
+        return {{10, 20, 30, 40, 10, 19, 30, 39, 100},
+                {0, 320, 0, 240, 0, 319, 0, 239, 76800},
+                {-1, 5, 0, 5, 0, 0, 0, 0, 0},
+                {0, 5, -1, 5, 0, 0, 0, 0, 0},
+                {0, 321, 0, 5, 0, 0, 0, 0, 0},
+                {0, 5, 0, 241, 0, 0, 0, 0, 0}};
+    }
+    if (build("inkrelay")) {
+        return {{10, 20, 30, 40, 10, 19, 30, 39, 100},
+                {0, 400, 0, 300, 0, 319, 0, 239, 76800},
+                {-20, 5, -20, 5, 0, 4, 0, 4, 25},
+                {330, 400, 0, 5, 0, 0, 0, 0, 0},
+                {10, 10, 0, 5, 0, 0, 0, 0, 0}};
+    }
+    if (build("chomper")) {
+        return {{10, 20, 30, 40, 10, 19, 30, 39, 100},
+                {0, 320, 0, 240, 0, 319, 0, 239, 76800},
+                {0, 321, 0, 5, 0, 0, 0, 0, 0},
+                {321, 321, 0, 5, 0, 0, 0, 0, 0},
+                {0, 5, 0, 241, 0, 0, 0, 0, 0}};
+    }
+    // Rallyon's driver: inclusive, never refused.
+    return {{10, 20, 30, 40, 10, 20, 30, 40, 121},
+            {310, 330, 230, 245, 310, 330, 230, 245, 21 * 16},
+            {0, 319, 0, 239, 0, 319, 0, 239, 76800},
+            {5, 4, 0, 10, 0, 0, 0, 0, 0}};
+}
+
+struct PointCase {
+    uint16_t x, y;
+    std::optional<std::pair<uint32_t, uint32_t>> lands;   // where the pixel shows, if on the panel
+    uint32_t clipped;                                       // pixels sent off the panel
+};
+
+std::vector<PointCase> point_cases()
+{
+    using P = std::pair<uint32_t, uint32_t>;
+    const PointCase on_panel[] = {{10, 20, P{10, 20}, 0}, {319, 239, P{319, 239}, 0}, {0, 0, P{0, 0}, 0}};
+    std::vector<PointCase> cases(std::begin(on_panel), std::end(on_panel));
+    if (build("paddlelink") || build("chomper")) {         // no check: the panel drops them
+        cases.push_back({320, 5, std::nullopt, 1});
+        cases.push_back({5, 240, std::nullopt, 1});
+    } else if (build("fusegrid") || build("golf")) {       // skipped from the edge on
+        cases.push_back({320, 5, std::nullopt, 0});
+        cases.push_back({5, 240, std::nullopt, 0});
+    } else if (build("chess") || build("lumetrail") || build("paddleduo")) {   // skipped past the edge
+        cases.push_back({320, 5, std::nullopt, 1});
+        cases.push_back({5, 240, std::nullopt, 1});
+        cases.push_back({321, 5, std::nullopt, 0});
+        cases.push_back({5, 241, std::nullopt, 0});
+    } else if (build("inkrelay")) {                        // clamped to 319 on both axes
+        cases.push_back({400, 10, P{319, 10}, 0});
+        cases.push_back({10, 300, std::nullopt, 1});
+        cases.push_back({10, 250, std::nullopt, 1});
+    } else {                                               // Rallyon: the cursor goes where asked
+        cases.push_back({300, 10, P{300, 10}, 0});
+        cases.push_back({318, 236, P{318, 236}, 0});
+    }
+    return cases;
+}
+
+struct TouchCase {
+    uint16_t raw_x, raw_y;
+    uint16_t want_x, want_y;
+};
+
+std::vector<TouchCase> touch_cases()
+{
+    if (build("paddlelink")) return {{0, 0, 0, 0}, {4095, 4095, 4095, 4095}, {1234, 2345, 1234, 2345}};
+    if (build("chess")) {
+        return {{2048, 2048, 160, 120},           // no band
+                {3300, 3600, 257 + 10, 210 + 15}, // top bands
+                {2900, 3100, 226 + 5, 181 + 10},
+                {1800, 1000, 140 - 5, 58 - 12},
+                {1500, 1200, 117 - 10, 70 - 5},
+                {1000, 100, 78 - 12, uint16_t(5 - 15)},   // a low y band goes below 0 and wraps
+                {700, 2048, 54 - 23, 120}};
+    }
+    if (build("lumetrail")) return {{4095, 4095, 320, 240}, {2048, 2048, 160, 120}, {1000, 1000, 78, 58}};
+    if (build("inkrelay")) return {{400, 400, 4, 11}, {4095, 4095, 322, 250}, {2000, 2000, 142, 114}};
+    if (build("fusegrid")) return {{2048, 2048, 144, 119}, {4095, 4095, 304, 239}, {500, 500, 24, 29}};
+    if (build("golf")) return {{2048, 2048, 160, 120}, {4095, 4095, 319, 239}, {13, 18, 1, 1}};
+    if (build("paddleduo")) return {{2048, 2048, 148, 120}, {4095, 4095, 339, 262}, {1000, 1000, 51, 48}};
+    if (build("chomper")) return {{1234, 2345, 1234, 2345}, {0, 4095, 0, 4095}};
+    // Rallyon's driver: one raw sample, second reply byte divided by 16.
+    return {{1234, 2345, 1225, 2340}, {4095, 4095, 4079, 4079}, {31, 32, 15, 32}};
+}
+
+// ---- Firmware jobs' results -------------------------------------------------------------------
+
+std::vector<std::string> failures;
+std::vector<uint16_t> read_back;
+uint64_t clear_bytes = 0;
+uint64_t clear_ns = 0;
+uint32_t bit_rate_after_init = 0;
+uint32_t bit_rate_after_touch = 0;
+
+uint16_t start_up_colour() { return build_uses_rallyon_driver() ? 0x2104 : 0x0000; }
+
+} // namespace
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+TEST(LcdDriver, InitLeavesTheSwitchedOnPanelInItsStartUpColourAtItsBusSpeed)
+{
+    run([] { bit_rate_after_init = bus().bit_rate_hz(); });
+    EXPECT_TRUE(display().showing());
+    EXPECT_EQ(display().reg(0x07), 0x0133);
+    EXPECT_EQ(display().reg(0x03), 0x1038);
+    EXPECT_EQ(difference(capture(), blank(start_up_colour())), "");
+    uint32_t want_rate = 12000000;
+    if (build("paddlelink")) want_rate = 4000000;
+    if (build("chess")) want_rate = 3000000;
+    EXPECT_EQ(bit_rate_after_init, want_rate);
+    EXPECT_EQ(display().pixels_clipped(), build("chess") ? 321u * 241u - 76800u : 0u);
+}
+
+TEST(LcdDriver, EveryPixelReadsBackAsTheStartUpColourAfterInit)
+{
+    // A grid of pixels over the whole panel, through the build's read routine.
+    run([] {
+        for (uint16_t y = 0; y < kH; y += 7)
+            for (uint16_t x = 0; x < kW; x += 11) read_back.push_back(LCD_ReadPixelColor(x, y));
+    });
+    const uint16_t c = start_up_colour();
+    // Lumetrail's six dummy bytes read the low byte of the pixel and the high byte of the next.
+    const uint16_t want = build("lumetrail") ? static_cast<uint16_t>((c << 8) | (c >> 8)) : c;
+    for (uint16_t v : read_back) ASSERT_EQ(v, want);
+}
+
+// ---- Rectangles, clear, points ----------------------------------------------------------------
+
+TEST(LcdDriver, RectanglesFillExactlyTheBuildsPixels)
+{
+    static const std::vector<RectangleCase> cases = rectangle_cases();
+    run([] {
+        for (const RectangleCase& c : cases) {
+            display().fill_gram(kPaper);
+            LCD_DrawRectangle(c.x0, c.x1, c.y0, c.y1, kInk);
+            Screen want = blank(kPaper);
+            fill_window(want, c.wx0, c.wx1, c.wy0, c.wy1, c.sent, kInk);
+            const std::string diff = difference(capture(), want);
+            if (!diff.empty()) {
+                failures.push_back("DrawRectangle(" + std::to_string(c.x0) + ", " + std::to_string(c.x1) + ", " +
+                                   std::to_string(c.y0) + ", " + std::to_string(c.y1) + "): " + diff);
+            }
+        }
+    });
+    EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+}
+
+#if defined(LCD_TEST_BUILD_chess)
+TEST(LcdDriver, ChessSetsTheFullScreenWindowAgainAfterARectangle)
+{
+    run([] { LCD_DrawRectangle(10, 20, 30, 40, kInk); });
+    EXPECT_EQ(display().reg(0x50), 0);
+    EXPECT_EQ(display().reg(0x51), 0xEF);
+    EXPECT_EQ(display().reg(0x52), 0);
+    EXPECT_EQ(display().reg(0x53), 0x13F);
+}
+#endif
+
+TEST(LcdDriver, ClearFillsTheWholePanelInOneBurst)
+{
+    run([] {
+        display().fill_gram(kPaper);
+        const uint64_t bytes_before = bus().bytes_to(0);
+        const uint64_t ns_before = sim::cpu_now_ns();
+        LCD_Clear(kInk);
+        clear_bytes = bus().bytes_to(0) - bytes_before;
+        clear_ns = sim::cpu_now_ns() - ns_before;
+    });
+    EXPECT_EQ(difference(capture(), blank(kInk)), "");
+    // Two bytes a pixel and a few dozen bytes of window, cursor and start bytes.
+    const uint64_t pixels = build("chess") ? 321u * 241u : 76800u;
+    EXPECT_GE(clear_bytes, 2 * pixels);
+    EXPECT_LE(clear_bytes, 2 * pixels + 64);
+    // The bytes take their time at the bus's bit rate.
+    const double byte_ns = 8e9 / bus().bit_rate_hz();
+    EXPECT_GE(double(clear_ns), 0.99 * byte_ns * double(clear_bytes));
+}
+
+TEST(LcdDriver, PointsLandWhereTheBuildPutsThem)
+{
+    static const std::vector<PointCase> cases = point_cases();
+    run([] {
+        for (const PointCase& c : cases) {
+            display().fill_gram(kPaper);
+            const uint64_t clipped_before = display().pixels_clipped();
+            LCD_SetPoint(c.x, c.y, kInk);
+            Screen want = blank(kPaper);
+            if (c.lands) want[c.lands->second * kW + c.lands->first] = kInk;
+            std::string diff = difference(capture(), want);
+            const uint64_t clipped = display().pixels_clipped() - clipped_before;
+            if (clipped != c.clipped) diff += " clipped " + std::to_string(clipped);
+            if (!diff.empty()) {
+                failures.push_back("SetPoint(" + std::to_string(c.x) + ", " + std::to_string(c.y) + "): " + diff);
+            }
+        }
+    });
+    EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+}
+
+// ---- Text -------------------------------------------------------------------------------------
+
+namespace {
+
+void draw_glyph(Screen& s, uint32_t x, uint32_t y, char c, uint16_t colour)
+{
+    uint8_t glyph[16];
+    GetASCIICode(glyph, static_cast<uint8_t>(c));
+    for (uint32_t row = 0; row < 16; ++row)
+        for (uint32_t col = 0; col < 8; ++col)
+            if ((glyph[row] & (0x80u >> col)) && x + col < kW && y + row < kH) s[(y + row) * kW + x + col] = colour;
+}
+
+struct TextCase {
+    uint16_t x, y;
+    const char* text;
+    std::vector<std::pair<uint16_t, uint16_t>> origins;   // where each character starts
+};
+
+std::vector<TextCase> text_cases()
+{
+    if (build_uses_rallyon_driver()) {
+        return {{16, 40, "Rally 42", {{16, 40}, {24, 40}, {32, 40}, {40, 40}, {48, 40}, {56, 40}, {64, 40}, {72, 40}}},
+                {301, 0, "ABC", {{301, 0}, {309, 0}, {0, 16}}},
+                {309, 301, "AB", {{309, 301}, {0, 0}}}};
+    }
+    return {{16, 40, "Paddle 42", {{16, 40}, {24, 40}, {32, 40}, {40, 40}, {48, 40}, {56, 40}, {64, 40}, {72, 40},
+                                   {80, 40}}},
+            {304, 0, "ABC", {{304, 0}, {312, 0}, {0, 16}}},
+            {301, 0, "ABC", {{301, 0}, {309, 0}, {317, 0}}},
+            {312, 304, "AB", {{312, 304}, {0, 0}}},
+            {100, 100, "", {}}};
+}
+
+} // namespace
+
+TEST(LcdDriver, TextDrawsGlyphStrokesOnlyAndWrapsAtTheBuildsLimits)
+{
+    static const std::vector<TextCase> cases = text_cases();
+    run([] {
+        for (const TextCase& c : cases) {
+            display().fill_gram(kPaper);
+            LCD_DrawRectangle(20, 40, 40, 60, 0x07E0);   // text over a rectangle keeps it between strokes
+            const Screen under = capture();
+            LCD_Text(c.x, c.y, reinterpret_cast<const uint8_t*>(c.text), kInk);
+            Screen want = under;
+            for (size_t i = 0; i < c.origins.size(); ++i) draw_glyph(want, c.origins[i].first, c.origins[i].second, c.text[i], kInk);
+            const std::string diff = difference(capture(), want);
+            if (!diff.empty()) failures.push_back(std::string("Text '") + c.text + "': " + diff);
+        }
+    });
+    EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+}
+
+// ---- Read-back --------------------------------------------------------------------------------
+
+TEST(LcdDriver, ReadBackReturnsWhatWasDrawn)
+{
+    run([] {
+        LCD_DrawRectangle(10, 30, 10, 30, 0x001F);
+        LCD_SetPoint(12, 14, 0xFFFF);
+        LCD_SetPoint(13, 14, 0xF800);
+        read_back.push_back(LCD_ReadPixelColor(12, 14));
+        read_back.push_back(LCD_ReadPixelColor(20, 20));
+        read_back.push_back(LCD_ReadPixelColor(200, 200));
+        display().set_gram(300, 100, 0x1234);
+        display().set_gram(301, 100, 0xABCD);
+        read_back.push_back(LCD_ReadPixelColor(300, 100));
+    });
+    if (build("lumetrail")) {
+        // Six dummy bytes: the controller's pixel starts after five, so the
+        // reply is the pixel's low byte and the next pixel's high byte.
+        EXPECT_EQ(read_back, (std::vector<uint16_t>{0xFFF8, 0x1F00, 0x0000, 0x34AB}));
+    } else {
+        EXPECT_EQ(read_back, (std::vector<uint16_t>{0xFFFF, 0x001F, start_up_colour(), 0x1234}));
+    }
+}
+
+// ---- Touch ------------------------------------------------------------------------------------
+
+namespace {
+std::vector<std::pair<uint16_t, uint16_t>> touch_results;
+
+// What the application's touch call returns for this build.
+std::pair<uint16_t, uint16_t> read_touch()
+{
+    if (build("paddleduo")) return {TP_ReadX(), TP_ReadY()};
+    const Point p = TP_ReadXY();
+    return {static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)};
+}
+} // namespace
+
+TEST(LcdDriver, TouchConvertsRawValuesAsTheBuildDoes)
+{
+    static const std::vector<TouchCase> cases = touch_cases();
+    run([] {
+        for (const TouchCase& c : cases) {
+            touch().touch_raw(c.raw_x, c.raw_y);
+            touch_results.push_back(read_touch());
+        }
+        bit_rate_after_touch = bus().bit_rate_hz();
+    });
+    ASSERT_EQ(touch_results.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(touch_results[i], std::make_pair(cases[i].want_x, cases[i].want_y))
+            << "raw " << cases[i].raw_x << ", " << cases[i].raw_y;
+    }
+    EXPECT_EQ(bit_rate_after_touch, bit_rate_after_init == 0 ? bus().bit_rate_hz() : bit_rate_after_init);
+}
+
+#if defined(LCD_TEST_BUILD_paddlelink)
+TEST(LcdDriver, ReferenceTouchAveragesSixteenAlternatingSamplesAndMasksTwelveBits)
+{
+    static uint64_t conversions = 0;
+    static Point average{}, masked{};
+    static uint16_t single = 0;
+    run([] {
+        // x: 0..15 sums to 120 (average 7.5); y: fifteen 4095 and one 0 (3839.06).
+        std::vector<uint16_t> xs, ys(15, 4095);
+        for (uint16_t i = 0; i < 16; ++i) xs.push_back(i);
+        ys.push_back(0);
+        touch().touch_raw_sequence(xs, ys);
+        const uint64_t before = touch().conversions();
+        average = TP_ReadXY();
+        conversions = touch().conversions() - before;
+        touch().touch_reply_bytes(0xFF, 0xFF);
+        masked = TP_ReadXY();
+        single = TP_Read(0x90);
+        touch().lift();
+    });
+    EXPECT_EQ(conversions, 32u);
+    EXPECT_EQ(average.x, 7);
+    EXPECT_EQ(average.y, 3839);
+    EXPECT_EQ(single, 0x0FFF);
+    EXPECT_EQ(masked.x, 0x0FFF);
+}
+#endif
+
+TEST(LcdDriver, PenLineIsHighWithThePenUpAndLowWhileTouched)
+{
+    static std::vector<uint8_t> levels;
+    run([] {
+        levels.push_back(GPIO_getInputPinValue(GPIO_PORT_P4, GPIO_PIN0));
+        touch().touch(100, 100);
+        levels.push_back(GPIO_getInputPinValue(GPIO_PORT_P4, GPIO_PIN0));
+        touch().lift();
+        levels.push_back(GPIO_getInputPinValue(GPIO_PORT_P4, GPIO_PIN0));
+        // With the pen up no current flows: both axes read 0.
+        levels.push_back(static_cast<uint8_t>(TP_Read(0x90) | TP_Read(0xD0)));
+    });
+    EXPECT_EQ(levels, (std::vector<uint8_t>{1, 0, 1, 0}));
+}
