@@ -5,6 +5,7 @@ zolka_build_packages=(
     cmake ninja-build g++ libgtest-dev
     gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib
     qemu-system-arm
+    libpng-dev libyaml-cpp-dev
 )
 
 ensure_packages() {
