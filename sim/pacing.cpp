@@ -13,11 +13,12 @@ constexpr uint64_t kCheckEveryNs = 1000000;  // once a virtual millisecond
 using Clock = std::chrono::steady_clock;
 Clock::time_point wall_start;
 uint64_t virtual_start_ns = 0;
+double speed = 1.0;
 
 Timer& pacing_timer()
 {
     static Timer timer([] {
-        const uint64_t virtual_elapsed = cpu_now_ns() - virtual_start_ns;
+        const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
         const auto wall_elapsed =
             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count();
         if (virtual_elapsed > static_cast<uint64_t>(wall_elapsed)) {
@@ -29,6 +30,8 @@ Timer& pacing_timer()
 }
 
 } // namespace
+
+void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_ms; }
 
 void pace_to_wall_clock(bool enabled)
 {

@@ -2,9 +2,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <chrono>
+#include <csignal>
+#include <map>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "board_clock.h"
+#include "scenario/scenario.h"
 
 #include "harness.h"
 #include "network/network_options.h"
@@ -20,14 +30,61 @@ namespace {
 void usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--board N] [--run-ms MS] [--realtime | --fast] [network options]\n"
+                 "usage: %s [--board N] [--run-ms MS] [--realtime | --fast] [--speed X] [--seed N]\n"
+                 "          [--scenario FILE [--as BOARD] [--output DIR]] [network options]\n"
                  "  --board N              name this board N in the log\n"
                  "  --run-ms MS            stop after MS milliseconds of virtual time (default: run until stopped)\n"
                  "  --realtime             keep the board's time from running ahead of the wall clock\n"
                  "                         (the default for programs with Wi-Fi, whose boards talk in real time)\n"
                  "  --fast                 run as fast as the host allows\n"
+                 "  --speed X              when paced, run X board milliseconds per wall-clock millisecond\n"
+                 "  --seed N               the board's calendar clock (time()) starts at N seconds\n"
+                 "  --scenario FILE        run the steps of a scenario file, then stop; a scenario for\n"
+                 "                         several boards starts one process per board\n"
+                 "  --as BOARD             run only the steps of this board of the scenario\n"
+                 "  --output DIR           where screenshots go (default: scenario-output/<scenario name>)\n"
                  "%s",
                  program, sim::wifi::network_options_usage());
+}
+
+// Starts one process per board of a multi-board scenario, each running its
+// own steps, and waits for them all; a board that fails stops the others.
+int run_boards(char** argv, const std::vector<std::string>& own_args, const sim::scenario::Scenario& scenario)
+{
+    std::map<pid_t, std::string> running;
+    for (const sim::scenario::BoardScript& board : scenario.boards) {
+        std::vector<std::string> args = own_args;
+        args.insert(args.end(), {"--as", board.name, "--board", board.name});
+        args.insert(args.end(), board.options.begin(), board.options.end());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::vector<char*> c_args{argv[0]};
+            for (std::string& a : args) c_args.push_back(a.data());
+            c_args.push_back(nullptr);
+            execv("/proc/self/exe", c_args.data());
+            std::perror("cannot start a board");
+            _exit(127);
+        }
+        running[pid] = board.name;
+    }
+    int failed = 0;
+    while (!running.empty()) {
+        int status = 0;
+        const pid_t pid = wait(&status);
+        if (pid < 0) break;
+        const auto found = running.find(pid);
+        if (found == running.end()) continue;
+        const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::printf("board %s: %s\n", found->second.c_str(), passed ? "passed" : "FAILED");
+        running.erase(found);
+        if (!passed && failed++ == 0) {
+            for (const auto& [other, name] : running) kill(other, SIGTERM);
+        }
+    }
+    std::printf("scenario %s: %s\n", scenario.path.c_str(), failed ? "FAILED" : "passed");
+    return failed ? 1 : 0;
 }
 
 } // namespace
@@ -36,6 +93,15 @@ int main(int argc, char** argv)
 {
     uint64_t run_ms = 0;
     bool realtime = sim::wifi::board_has_wifi();
+    std::string scenario_path, board_name, output_dir;
+    std::vector<std::string> own_args;   // everything but --as, for the boards of a scenario
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--as" && i + 1 < argc) {
+            board_name = argv[++i];
+            continue;
+        }
+        own_args.push_back(argv[i]);
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string error;
@@ -52,6 +118,21 @@ int main(int argc, char** argv)
             realtime = true;
         } else if (arg == "--fast") {
             realtime = false;
+        } else if (arg == "--speed" && i + 1 < argc) {
+            const double speed = std::strtod(argv[++i], nullptr);
+            if (speed <= 0) {
+                std::fprintf(stderr, "--speed takes a positive number\n");
+                return 2;
+            }
+            sim::set_pacing_speed(speed);
+        } else if (arg == "--seed" && i + 1 < argc) {
+            sim::set_board_clock_start(std::strtoll(argv[++i], nullptr, 10));
+        } else if (arg == "--scenario" && i + 1 < argc) {
+            scenario_path = argv[++i];
+        } else if (arg == "--as" && i + 1 < argc) {
+            ++i;
+        } else if (arg == "--output" && i + 1 < argc) {
+            output_dir = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
@@ -60,9 +141,43 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    std::optional<sim::scenario::Scenario> scenario;
+    const sim::scenario::BoardScript* script = nullptr;
+    if (!scenario_path.empty()) {
+        try {
+            scenario = sim::scenario::load(scenario_path);
+        } catch (const sim::scenario::LoadError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+        if (output_dir.empty()) {
+            std::string name = scenario_path.substr(scenario_path.find_last_of('/') + 1);
+            name = name.substr(0, name.find('.'));
+            output_dir = "scenario-output/" + name;
+        }
+        if (scenario->multi_board && board_name.empty()) {
+            std::vector<std::string> args = own_args;
+            bool has_output = false;
+            for (const std::string& a : args) has_output = has_output || a == "--output";
+            if (!has_output) args.insert(args.end(), {"--output", output_dir});
+            return run_boards(argv, args, *scenario);
+        }
+        for (const auto& board : scenario->boards) {
+            if (!scenario->multi_board || board.name == board_name) script = &board;
+        }
+        if (script == nullptr) {
+            std::fprintf(stderr, "%s names no board '%s'\n", scenario_path.c_str(), board_name.c_str());
+            return 2;
+        }
+    }
     const auto wall_start = std::chrono::steady_clock::now();
     sim::power_on(&Reset_Handler);
     sim::pace_to_wall_clock(realtime);
+    if (script != nullptr) {
+        const bool passed = sim::scenario::run_board(*scenario, *script, output_dir);
+        std::fflush(stdout);
+        return passed ? 0 : 1;
+    }
     if (run_ms != 0) {
         sim::run_for_ms(run_ms);
     } else {

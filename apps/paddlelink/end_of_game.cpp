@@ -146,6 +146,10 @@ void EndOfGameClient(void)
 
     CountGame();
     ClearBalls();
+    // The paddles start the next game where the host starts them, so the
+    // first drawing of the next game does not begin at the old positions.
+    gamestate.players[0] = {PADDLE_START_CENTER, PLAYER_RED, BOTTOM};
+    gamestate.players[1] = {PADDLE_START_CENTER, PLAYER_BLUE, TOP};
     LedsOff();
     PauseWithWinnerColour();
     writeGameMenu(kWhite);   // the client's buttons stay disabled: only the host chooses

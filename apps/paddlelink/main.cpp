@@ -157,6 +157,9 @@ void CreateGame(void)
 void JoinGame(void)
 {
     initCC3100(Client);
+    // The paddles start where the host starts them, until its state says otherwise.
+    gamestate.players[0] = {PADDLE_START_CENTER, PLAYER_RED, BOTTOM};
+    gamestate.players[1] = {PADDLE_START_CENTER, PLAYER_BLUE, TOP};
     gamestate.player = {getLocalIP(), 0, playerCount, 0, 0, 0};
     OnboardLedsInit();
     for (;;) {
