@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,18 +49,31 @@ void usage(const char* program)
 }
 
 // Starts one process per board of a multi-board scenario, each running its
-// own steps, and waits for them all; a board that fails stops the others.
+// own steps. A board that has passed its steps keeps running (its peers may
+// still need it) until every board has passed, or one has failed; then all stop.
 int run_boards(char** argv, const std::vector<std::string>& own_args, const sim::scenario::Scenario& scenario)
 {
-    std::map<pid_t, std::string> running;
+    struct Running {
+        pid_t pid;
+        int report_fd;
+        std::string name;
+        bool reported = false;
+    };
+    std::vector<Running> boards;
     for (const sim::scenario::BoardScript& board : scenario.boards) {
+        int report[2];
+        if (pipe(report) != 0) {
+            std::perror("pipe");
+            return 1;
+        }
         std::vector<std::string> args = own_args;
-        args.insert(args.end(), {"--as", board.name, "--board", board.name});
+        args.insert(args.end(), {"--as", board.name, "--board", board.name, "--report-fd", std::to_string(report[1])});
         args.insert(args.end(), board.options.begin(), board.options.end());
         std::fflush(stdout);
         std::fflush(stderr);
         const pid_t pid = fork();
         if (pid == 0) {
+            close(report[0]);
             std::vector<char*> c_args{argv[0]};
             for (std::string& a : args) c_args.push_back(a.data());
             c_args.push_back(nullptr);
@@ -67,23 +81,36 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
             std::perror("cannot start a board");
             _exit(127);
         }
-        running[pid] = board.name;
+        close(report[1]);
+        boards.push_back({pid, report[0], board.name});
     }
-    int failed = 0;
-    while (!running.empty()) {
-        int status = 0;
-        const pid_t pid = wait(&status);
-        if (pid < 0) break;
-        const auto found = running.find(pid);
-        if (found == running.end()) continue;
-        const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        std::printf("board %s: %s\n", found->second.c_str(), passed ? "passed" : "FAILED");
-        running.erase(found);
-        if (!passed && failed++ == 0) {
-            for (const auto& [other, name] : running) kill(other, SIGTERM);
+    bool failed = false;
+    size_t passed = 0;
+    while (!failed && passed < boards.size()) {
+        std::vector<pollfd> fds;
+        for (const Running& b : boards) fds.push_back({b.report_fd, static_cast<short>(b.reported ? 0 : POLLIN), 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) continue;
+        for (size_t i = 0; i < boards.size(); ++i) {
+            if (boards[i].reported || fds[i].revents == 0) continue;
+            char result = 0;
+            const bool got = read(boards[i].report_fd, &result, 1) == 1;
+            boards[i].reported = true;
+            const bool ok = got && result == '1';
+            std::printf("board %s: %s\n", boards[i].name.c_str(), ok ? "passed" : "FAILED");
+            if (ok) {
+                ++passed;
+            } else {
+                failed = true;
+            }
         }
     }
+    for (const Running& b : boards) {
+        kill(b.pid, SIGTERM);
+        waitpid(b.pid, nullptr, 0);
+        close(b.report_fd);
+    }
     std::printf("scenario %s: %s\n", scenario.path.c_str(), failed ? "FAILED" : "passed");
+    std::fflush(stdout);
     return failed ? 1 : 0;
 }
 
@@ -94,6 +121,7 @@ int main(int argc, char** argv)
     uint64_t run_ms = 0;
     bool realtime = sim::wifi::board_has_wifi();
     std::string scenario_path, board_name, output_dir;
+    int report_fd = -1;   // where a board of a multi-board scenario reports its result
     std::vector<std::string> own_args;   // everything but --as, for the boards of a scenario
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--as" && i + 1 < argc) {
@@ -131,6 +159,8 @@ int main(int argc, char** argv)
             scenario_path = argv[++i];
         } else if (arg == "--as" && i + 1 < argc) {
             ++i;
+        } else if (arg == "--report-fd" && i + 1 < argc) {
+            report_fd = std::atoi(argv[++i]);
         } else if (arg == "--output" && i + 1 < argc) {
             output_dir = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
@@ -176,6 +206,13 @@ int main(int argc, char** argv)
     if (script != nullptr) {
         const bool passed = sim::scenario::run_board(*scenario, *script, output_dir);
         std::fflush(stdout);
+        std::fflush(stderr);
+        if (report_fd >= 0) {
+            const char result = passed ? '1' : '0';
+            (void)!write(report_fd, &result, 1);
+            // The other boards may still need this one: it runs on until stopped.
+            while (passed && !sim::main_returned()) sim::run_for_ms(100);
+        }
         return passed ? 0 : 1;
     }
     if (run_ms != 0) {

@@ -186,3 +186,4 @@ void EndOfGameClient(void)
     ZOLKA_KillSelf();
     IdleForEver();
 }
+

@@ -18,7 +18,7 @@ namespace sim::scenario {
 namespace {
 
 constexpr uint64_t kPollNs = 1'000'000;   // expectations are looked at every board millisecond
-constexpr uint64_t kTextPollNs = 10'000'000;
+constexpr uint64_t kTextPollNs = 50'000'000;   // reading text off the screen is slow
 
 std::string hex(uint16_t colour)
 {
