@@ -7,7 +7,7 @@
 
 #include "Joystick.h"
 #include "LCD.h"
-#include "host_rules.h"
+#include "game_rules.h"
 #include "lp3943_interface_a.h"
 #include "paddlelink.h"
 #include "wifi_settings.h"
@@ -227,18 +227,6 @@ void DrawObjects(void)
 }
 
 // ---- LEDs and idle ------------------------------------------------------------------------------
-
-uint16_t RedScoreMask(uint8_t hostPoints)
-{
-    const uint32_t a = hostPoints > WINNING_SCORE ? WINNING_SCORE : hostPoints;
-    return static_cast<uint16_t>(((1u << a) - 1u) << 8);
-}
-
-uint16_t BlueScoreMask(uint8_t clientPoints)
-{
-    const uint32_t b = clientPoints > WINNING_SCORE ? WINNING_SCORE : clientPoints;
-    return static_cast<uint16_t>((0xFFu << (8u - b)) & 0xFFu);
-}
 
 void MoveLEDs(void)
 {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Joystick.h"
-#include "host_rules.h"
+#include "game_rules.h"
 #include "paddlelink.h"
 
 namespace {

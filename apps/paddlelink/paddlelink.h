@@ -141,9 +141,6 @@ void InitBoardState(void);
 void DrawPlayer(GeneralPlayerInfo_t* player);
 void UpdatePlayerOnScreen(PrevPlayer_t* prevPlayerIn, GeneralPlayerInfo_t* outPlayer);
 void UpdateBallOnScreen(PrevBall_t* previousBall, Ball_t* currentBall, uint16_t outColor);
-// The red and blue LED masks for the points of the current game.
-uint16_t RedScoreMask(uint8_t hostPoints);
-uint16_t BlueScoreMask(uint8_t clientPoints);
 // Takes a received state record into gamestate once its fields are checked:
 // the client's own record stays, paddle centres and ball positions are
 // clipped to the screen, points are kept within the LED bars.

@@ -1,7 +1,8 @@
-// The host's rules as plain functions of their inputs: the joystick's running
-// average and step table, the paddle centre limits, and one step of a ball
-// (walls, paddle hits with english, leaving the field and its point). The
-// host's threads call them; tests call them with tables of cases.
+// The game's rules as plain functions of their inputs: the joystick's running
+// average and step table, the paddle centre limits, one step of a ball
+// (walls, paddle hits with english, leaving the field and its point), points,
+// and the LED score bars. The threads call them; tests call them with tables
+// of cases.
 #pragma once
 #include <cstdint>
 
@@ -41,3 +42,9 @@ BallOutcome StepBall(Ball_t* ball, int16_t* vx, int16_t* vy, int16_t p0, int16_t
 // Adds a point for the outcome unless the game is already ending, and sets
 // gameDone once a side has WINNING_SCORE points or more.
 void ScorePoint(GameState_t* gs, BallOutcome outcome);
+
+// The red and blue LED masks for the points of the current game: the host's
+// points light red LEDs from 8 upwards, the client's blue LEDs from 7
+// downwards, at most eight each.
+uint16_t RedScoreMask(uint8_t hostPoints);
+uint16_t BlueScoreMask(uint8_t clientPoints);

@@ -1,5 +1,6 @@
-// The host's rules: joystick steps, paddle limits, and one step of a ball.
-#include "host_rules.h"
+// The game's rules: joystick steps, paddle limits, one step of a ball, points
+// and the LED score bars.
+#include "game_rules.h"
 
 int16_t JoystickAverage(int16_t average, int16_t x)
 {
@@ -116,4 +117,16 @@ void ScorePoint(GameState_t* gs, BallOutcome outcome)
     if (outcome == BALL_OUT_HOST_POINT) gs->LEDScores[0] = static_cast<uint8_t>(gs->LEDScores[0] + 1);
     if (outcome == BALL_OUT_CLIENT_POINT) gs->LEDScores[1] = static_cast<uint8_t>(gs->LEDScores[1] + 1);
     if (gs->LEDScores[0] >= WINNING_SCORE || gs->LEDScores[1] >= WINNING_SCORE) gs->gameDone = 1;
+}
+
+uint16_t RedScoreMask(uint8_t hostPoints)
+{
+    const uint32_t a = hostPoints > WINNING_SCORE ? WINNING_SCORE : hostPoints;
+    return static_cast<uint16_t>(((1u << a) - 1u) << 8);
+}
+
+uint16_t BlueScoreMask(uint8_t clientPoints)
+{
+    const uint32_t b = clientPoints > WINNING_SCORE ? WINNING_SCORE : clientPoints;
+    return static_cast<uint16_t>((0xFFu << (8u - b)) & 0xFFu);
 }
