@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 
 declare -A description=(
     [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
+    [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
 )
 
 if [ $# -eq 0 ]; then
@@ -35,5 +36,15 @@ case "$program" in
         # No display yet: run ten seconds of board time, paced to the wall clock,
         # and show what the board did.
         exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
+        ;;
+    lcd_demo)
+        # In a window when a display is present; otherwise eight seconds of
+        # board time and a screenshot of the LCD.
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+            exec "build/sim/apps/$program/$program" --window "$@"
+        fi
+        mkdir -p build/screenshots
+        "build/sim/apps/$program/$program" --run-ms 8000 --screenshot build/screenshots/lcd_demo.png "$@"
+        echo "screenshot: build/screenshots/lcd_demo.png"
         ;;
 esac

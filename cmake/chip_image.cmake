@@ -64,7 +64,8 @@ get_filename_component(ZOLKA_CHIP_LINKER_SCRIPT ${ZOLKA_CHIP_LINKER_SCRIPT} ABSO
 
 function(zolka_chip_image name)
     target_compile_options(${name}_firmware PRIVATE -fstack-usage)
-    add_executable(${name} $<TARGET_OBJECTS:${name}_firmware>)
+    zolka_firmware_link_objects(objects ${name})
+    add_executable(${name} ${objects})
     set_target_properties(${name} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${ZOLKA_CHIP_LINKER_SCRIPT})
     target_link_options(${name} PRIVATE -nostartfiles -T${ZOLKA_CHIP_LINKER_SCRIPT}
                         -Wl,-Map=$<TARGET_FILE_DIR:${name}>/${name}.map -Wl,--cref)

@@ -1,7 +1,10 @@
-# How a deliverable is built: its own copy of the kernel, the board support
-# package, the driver-library layer and the start-up code, compiled with its
-# settings folder (zolka_settings.h) first on the include path, plus its
-# application sources. The same sources build for the simulated board and the chip.
+# How a deliverable is built: its own copy of the kernel and of the board
+# support that depends on its settings, compiled with its settings folder
+# (zolka_settings.h, bsp_settings.h) first on the include path, plus its
+# application sources; and the sources that no setting changes (driver-library
+# layer, start-up, most of the board support), compiled once and shared by
+# every firmware of the build tree. The same sources build for the simulated
+# board and the chip.
 
 set(ZOLKA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -18,21 +21,33 @@ set(ZOLKA_FIFO_SOURCES ${ZOLKA_ROOT}/rtos/fifo.cpp)
 set(ZOLKA_LCD_SOURCES
     ${ZOLKA_ROOT}/lcd/LCD.cpp
     ${ZOLKA_ROOT}/lcd/TouchPanel.cpp)
+# Board support that reads the deliverable's settings.
 set(ZOLKA_BSP_SOURCES
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp)
+# Board support that does not.
+set(ZOLKA_BSP_SHARED_SOURCES
     ${ZOLKA_ROOT}/BoardSupportPackage/src/AsciiLib.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/BackChannel.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/bme280_support.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/bmi160_support.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/ClockSys.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/delay.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/i2c_driver.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/Joystick.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_bus.cpp
     ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_a.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp)
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/opt3001.cpp
+    ${ZOLKA_ROOT}/BoardSupportPackage/src/tmp007.cpp)
+set(ZOLKA_SENSOR_API_SOURCES
+    ${ZOLKA_ROOT}/platform/sensors/bme280.cpp
+    ${ZOLKA_ROOT}/platform/sensors/bmi160.cpp)
 set(ZOLKA_DRIVERLIB_SOURCES
     ${ZOLKA_ROOT}/platform/driverlib/cs.cpp
     ${ZOLKA_ROOT}/platform/driverlib/flashctl.cpp
     ${ZOLKA_ROOT}/platform/driverlib/fpu.cpp
     ${ZOLKA_ROOT}/platform/driverlib/gpio.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/i2c.cpp
     ${ZOLKA_ROOT}/platform/driverlib/interrupt.cpp
     ${ZOLKA_ROOT}/platform/driverlib/pcm.cpp
     ${ZOLKA_ROOT}/platform/driverlib/spi.cpp
@@ -92,8 +107,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
 # (cmake/wifi.cmake); a host takes WIFI_CLIENT_PLACES clients (default 1).
 function(zolka_firmware_objects name)
     cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
-    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${ZOLKA_DRIVERLIB_SOURCES}
-                ${ZOLKA_STARTUP_SOURCES} ${ZOLKA_RESET_SOURCES} ${FW_SOURCES})
+    zolka_shared_firmware_objects()
+    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
         list(APPEND sources ${ZOLKA_FIFO_SOURCES})
     endif()
@@ -123,7 +138,40 @@ function(zolka_firmware_objects name)
         endif()
     endif()
     target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
+    if(FW_LCD)
+        # Bring-up starts the display in the deliverables whose sequence has it.
+        target_compile_definitions(${name}_firmware PUBLIC ZOLKA_DISPLAY_DRIVER_BUILT=1)
+    endif()
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+    # Executables made from this firmware also link the shared objects.
+    set_target_properties(${name}_firmware PROPERTIES ZOLKA_SHARED_OBJECTS ON)
+endfunction()
+
+# The objects every firmware of this build tree shares: compiled once.
+function(zolka_shared_firmware_objects)
+    if(TARGET zolka_shared_firmware)
+        return()
+    endif()
+    add_library(zolka_shared_firmware OBJECT ${ZOLKA_DRIVERLIB_SOURCES} ${ZOLKA_STARTUP_SOURCES}
+                                             ${ZOLKA_RESET_SOURCES} ${ZOLKA_BSP_SHARED_SOURCES}
+                                             ${ZOLKA_SENSOR_API_SOURCES})
+    target_include_directories(zolka_shared_firmware PRIVATE ${ZOLKA_COMMON_INCLUDES})
+    target_compile_definitions(zolka_shared_firmware PRIVATE ${ZOLKA_FIRMWARE_DEFINITIONS})
+    target_compile_options(zolka_shared_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+    if(NOT ZOLKA_TARGET STREQUAL "sim")
+        target_compile_options(zolka_shared_firmware PRIVATE -fstack-usage)
+    endif()
+endfunction()
+
+# zolka_firmware_link_objects(<out> <name>): the objects an executable made
+# from firmware <name> links.
+function(zolka_firmware_link_objects out name)
+    set(objects $<TARGET_OBJECTS:${name}_firmware>)
+    get_target_property(shared ${name}_firmware ZOLKA_SHARED_OBJECTS)
+    if(shared)
+        list(APPEND objects $<TARGET_OBJECTS:zolka_shared_firmware>)
+    endif()
+    set(${out} ${objects} PARENT_SCOPE)
 endfunction()
 
 # zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [LCD] [SOURCES ...] [WIFI <set> ...])
@@ -132,7 +180,8 @@ endfunction()
 function(zolka_program name)
     zolka_firmware_objects(${name} ${ARGN})
     if(ZOLKA_TARGET STREQUAL "sim")
-        add_executable(${name} $<TARGET_OBJECTS:${name}_firmware>)
+        zolka_firmware_link_objects(objects ${name})
+        add_executable(${name} ${objects})
         target_link_libraries(${name} PRIVATE zolka_sim_program)
     else()
         zolka_chip_image(${name})

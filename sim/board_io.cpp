@@ -73,6 +73,35 @@ void set_button(Button button, bool pressed)
     board().dio.set_input(p.port, p.pin, !pressed);
 }
 
+void set_light(double lux) { board().light.set_lux(lux); }
+
+void set_thermopile(double die_celsius, double object_celsius)
+{
+    board().thermopile.set_temperatures(die_celsius, object_celsius);
+}
+
+void set_air_temperature(double celsius)
+{
+    board().environmental.set_temperature(celsius);
+    board().inertial.set_temperature(celsius);
+}
+
+void set_air_pressure(double pascal) { board().environmental.set_pressure(pascal); }
+
+void set_air_humidity(double percent) { board().environmental.set_humidity(percent); }
+
+void set_acceleration(double x_g, double y_g, double z_g) { board().inertial.set_acceleration(x_g, y_g, z_g); }
+
+void set_tilt(double x_deg, double y_deg)
+{
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    const double a = x_deg * kRadiansPerDegree, b = y_deg * kRadiansPerDegree;
+    // The accelerometer reads the board's "up", 1 g long, in its own axes.
+    set_acceleration(std::sin(a), std::cos(a) * std::sin(b), std::cos(a) * std::cos(b));
+}
+
+void set_rotation(double x_dps, double y_dps, double z_dps) { board().inertial.set_rotation(x_dps, y_dps, z_dps); }
+
 LedMode rgb_led(uint32_t led, Colour colour) { return chip(colour).output(led); }
 
 const std::vector<RgbLedChange>& rgb_led_history() { return rgb_history; }
@@ -123,6 +152,17 @@ void connect_board_io()
         });
     }
     b.back_channel.on_byte(&back_channel_byte);
+    b.light.reset();
+    b.thermopile.reset();
+    b.inertial.reset();
+    b.environmental.reset();
+    set_light(0);
+    set_thermopile(25.0, 25.0);
+    set_air_temperature(21.5);
+    set_air_pressure(101325.0);
+    set_air_humidity(40.0);
+    set_tilt(0, 0);
+    set_rotation(0, 0, 0);
     set_joystick(0, 0);
     for (uint32_t i = 0; i < std::size(kButtonPins); ++i) set_button(static_cast<Button>(i), false);
 }

@@ -32,6 +32,15 @@ void set_button(Button button, bool pressed);
 inline void press(Button button) { set_button(button, true); }
 inline void release(Button button) { set_button(button, false); }
 
+void set_light(double lux);
+void set_thermopile(double die_celsius, double object_celsius);
+void set_air_temperature(double celsius);
+void set_air_pressure(double pascal);
+void set_air_humidity(double percent);
+void set_acceleration(double x_g, double y_g, double z_g);
+void set_tilt(double x_deg, double y_deg);
+void set_rotation(double x_dps, double y_dps, double z_dps);
+
 // ---- RGB LEDs -------------------------------------------------------------------
 constexpr uint32_t kRgbLeds = 16;
 enum class Colour : uint8_t { Red, Green, Blue };

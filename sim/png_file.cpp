@@ -33,6 +33,20 @@ bool write_png(const std::string& path, const Picture& picture, uint32_t scale)
     return true;
 }
 
+bool write_png_rgb(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb, 0, nullptr)) {
+        log("cannot write %s: %s", path.c_str(), image.message);
+        return false;
+    }
+    return true;
+}
+
 std::optional<Picture> read_png(const std::string& path)
 {
     png_image image{};

@@ -1,6 +1,7 @@
 // PNG files of pictures (libpng): screenshots of the LCD, and reading them
 // back for comparisons.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace sim {
 // Writes the picture as an 8-bit RGB PNG, each pixel drawn as scale x scale.
 // Returns false (and logs why) when the file cannot be written.
 bool write_png(const std::string& path, const Picture& picture, uint32_t scale = 1);
+// Writes 8-bit RGB pixels (width * height * 3 bytes, row-major) as a PNG.
+bool write_png_rgb(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb);
 // Reads an RGB or RGBA PNG back into RGB565 pixels.
 std::optional<Picture> read_png(const std::string& path);
 

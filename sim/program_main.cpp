@@ -17,7 +17,11 @@
 #include "board_clock.h"
 #include "scenario/scenario.h"
 
+#include "board.h"
+#include "board_models.h"
+#include "front_end.h"
 #include "harness.h"
+#include "png_file.h"
 #include "network/network_options.h"
 #include "network/wifi_processor.h"
 #include "host_threads.h"
@@ -44,6 +48,14 @@ void usage(const char* program)
                  "                         several boards starts one process per board\n"
                  "  --as BOARD             run only the steps of this board of the scenario\n"
                  "  --output DIR           where screenshots go (default: scenario-output/<scenario name>)\n"
+                 "  --window               show the board in a window (LCD, LEDs; mouse and keys as inputs),\n"
+                 "                         in real time\n"
+                 "  --scale S              draw the LCD S times its size in the window (1 to 4, default 2)\n"
+                 "  --screenshot FILE      write the LCD as a PNG when the run ends\n"
+                 "  --window-screenshot FILE  write the window as a PNG when the run ends\n"
+                 "  --touch X,Y            hold the touch pen down at screen position X,Y for the whole run\n"
+                 "  --panel NAME           the touch panel's calibration: reference (default), lumetrail,\n"
+                 "                         fusegrid, inkrelay, paddleduo or chess\n"
                  "%s",
                  program, sim::wifi::network_options_usage());
 }
@@ -130,6 +142,12 @@ int main(int argc, char** argv)
         }
         own_args.push_back(argv[i]);
     }
+    bool window = false;
+    sim::WindowOptions window_options;
+    std::string screenshot;
+    std::string panel = "reference";
+    bool touch = false;
+    double touch_x = 0, touch_y = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string error;
@@ -163,6 +181,22 @@ int main(int argc, char** argv)
             report_fd = std::atoi(argv[++i]);
         } else if (arg == "--output" && i + 1 < argc) {
             output_dir = argv[++i];
+        } else if (arg == "--window") {
+            window = true;
+        } else if (arg == "--scale" && i + 1 < argc) {
+            window_options.scale = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else if (arg == "--window-screenshot" && i + 1 < argc) {
+            window_options.capture_path = argv[++i];
+        } else if (arg == "--touch" && i + 1 < argc) {
+            touch = std::sscanf(argv[++i], "%lf,%lf", &touch_x, &touch_y) == 2;
+            if (!touch) {
+                usage(argv[0]);
+                return 2;
+            }
+        } else if (arg == "--panel" && i + 1 < argc) {
+            panel = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
@@ -202,6 +236,8 @@ int main(int argc, char** argv)
     }
     const auto wall_start = std::chrono::steady_clock::now();
     sim::power_on(&Reset_Handler);
+    sim::board().touch.set_calibration(sim::panel_named(panel));
+    if (touch) sim::board().touch.touch(touch_x, touch_y);
     sim::pace_to_wall_clock(realtime);
     if (script != nullptr) {
         const bool passed = sim::scenario::run_board(*scenario, *script, output_dir);
@@ -215,11 +251,17 @@ int main(int argc, char** argv)
         }
         return passed ? 0 : 1;
     }
-    if (run_ms != 0) {
+    window_options.run_ms = run_ms;
+    if (window && sim::run_with_window(window_options)) {
+        // The window ran the board until it was closed or the time was up.
+    } else if (window) {
+        return 1;
+    } else if (run_ms != 0) {
         sim::run_for_ms(run_ms);
     } else {
         while (!sim::main_returned()) sim::run_for_ms(1000);
     }
+    if (!screenshot.empty() && !sim::write_png(screenshot, sim::board().display.picture())) return 1;
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double virtual_ms = static_cast<double>(sim::now_ns()) / 1e6;
     sim::log("stopped after %.0f ms of board time in %.2f s of host time (%.0f board ms per host second)",

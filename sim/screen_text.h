@@ -23,6 +23,7 @@ struct ScreenText {
     uint32_t y;
     uint16_t colour;
     std::string text;
+    bool operator==(const ScreenText&) const = default;
 };
 
 // Every line of text on the picture, top to bottom, then left to right.

@@ -30,7 +30,11 @@ enum class LedDriver : uint8_t {
 
 // Device drivers this source tree builds. Bring-up calls a device's start-up
 // only when its driver is part of the image: the sensor drivers (sensor bus,
-// light, thermopile, inertial and environmental sensors) and the display
-// driver switch these on when they are added.
-constexpr bool kSensorDriversBuilt = false;
-constexpr bool kDisplayDriverBuilt = false;
+// light, thermopile, inertial and environmental sensors) always are; the
+// display driver is in the images built with it, for which the build defines
+// ZOLKA_DISPLAY_DRIVER_BUILT.
+#ifndef ZOLKA_DISPLAY_DRIVER_BUILT
+#define ZOLKA_DISPLAY_DRIVER_BUILT 0
+#endif
+constexpr bool kSensorDriversBuilt = true;
+constexpr bool kDisplayDriverBuilt = ZOLKA_DISPLAY_DRIVER_BUILT != 0;

@@ -7,21 +7,20 @@
 
 #include <span>
 
+#include "bme280_support.h"
+#include "bmi160_support.h"
 #include "bsp_settings.h"
 #include "driverlib.h"
+#include "i2c_driver.h"
+#include "opt3001.h"
+#include "tmp007.h"
 
 extern "C" {
 // Start-ups of the other devices, called in the order below. The LED set-ups
-// live in the LED drivers (interface A and B); the sensor and display
-// start-ups in their own drivers, called only once those drivers are built
-// (bsp_variants.h).
+// live in the LED drivers (interface A and B); the display start-up in its
+// own driver, called only once that driver is built (bsp_variants.h).
 void config_pwm_lp3943(void);
 void init_RGBLEDS(void);
-void initI2C(void);
-void sensorOpt3001Enable(bool enable);
-bool sensorTmp007Enable(bool enable);
-int8_t bmi160_initialize_sensor(void);
-int8_t bme280_initialize_sensor(void);
 void LCD_Init(bool usingTP);
 }
 

@@ -154,6 +154,53 @@ void UART_enableModule(uint32_t module);
 void UART_disableModule(uint32_t module);
 void UART_transmitData(uint32_t module, uint8_t data);
 
+// ---- eUSCI_B in I2C master mode ------------------------------------------------------
+constexpr uint32_t EUSCI_B_I2C_CLOCKSOURCE_ACLK = 0x40;
+constexpr uint32_t EUSCI_B_I2C_CLOCKSOURCE_SMCLK = 0x80;
+constexpr uint32_t EUSCI_B_I2C_SET_DATA_RATE_100KBPS = 100000;
+constexpr uint32_t EUSCI_B_I2C_SET_DATA_RATE_400KBPS = 400000;
+constexpr uint32_t EUSCI_B_I2C_NO_AUTO_STOP = 0x00;
+constexpr uint32_t EUSCI_B_I2C_SET_BYTECOUNT_THRESHOLD_FLAG = 0x04;
+constexpr uint32_t EUSCI_B_I2C_SEND_STOP_AUTOMATICALLY_ON_BYTECOUNT_THRESHOLD = 0x08;
+constexpr uint32_t EUSCI_B_I2C_RECEIVE_INTERRUPT0 = 0x01;
+constexpr uint32_t EUSCI_B_I2C_TRANSMIT_INTERRUPT0 = 0x02;
+constexpr uint32_t EUSCI_B_I2C_START_INTERRUPT = 0x04;
+constexpr uint32_t EUSCI_B_I2C_STOP_INTERRUPT = 0x08;
+constexpr uint32_t EUSCI_B_I2C_ARBITRATIONLOST_INTERRUPT = 0x10;
+constexpr uint32_t EUSCI_B_I2C_NAK_INTERRUPT = 0x20;
+constexpr uint32_t EUSCI_B_I2C_BYTE_COUNTER_INTERRUPT = 0x40;
+constexpr uint32_t EUSCI_B_I2C_BUS_BUSY = 0x10;
+constexpr uint32_t EUSCI_B_I2C_BUS_NOT_BUSY = 0x00;
+// Master settings: the clock and its frequency, the bit rate, and the byte
+// counter's threshold with what happens when it is reached (autoSTOPGeneration).
+struct eUSCI_I2C_MasterConfig {
+    uint_fast8_t selectClockSource;
+    uint32_t i2cClk;
+    uint32_t dataRate;
+    uint_fast8_t byteCounterThreshold;
+    uint_fast8_t autoSTOPGeneration;
+};
+// Programs the module while it is held in reset and leaves it there; the
+// caller releases it with I2C_enableModule.
+void I2C_initMaster(uint32_t module, const eUSCI_I2C_MasterConfig* config);
+void I2C_enableModule(uint32_t module);
+void I2C_disableModule(uint32_t module);
+void I2C_setSlaveAddress(uint32_t module, uint_fast16_t slaveAddress);
+// EUSCI_B_I2C_BUS_BUSY from a start until the stop has gone out.
+uint_fast8_t I2C_isBusBusy(uint32_t module);
+// Start with the write bit and the first byte; returns once the byte is in the transmitter.
+void I2C_masterSendMultiByteStart(uint32_t module, uint8_t txData);
+void I2C_masterSendMultiByteNext(uint32_t module, uint8_t txData);
+void I2C_masterSendMultiByteStop(uint32_t module);
+// Repeated start (or start) with the read bit.
+void I2C_masterReceiveStart(uint32_t module);
+uint8_t I2C_masterReceiveMultiByteNext(uint32_t module);
+void I2C_enableInterrupt(uint32_t module, uint_fast16_t mask);
+void I2C_disableInterrupt(uint32_t module, uint_fast16_t mask);
+void I2C_clearInterruptFlag(uint32_t module, uint_fast16_t mask);
+uint_fast16_t I2C_getInterruptStatus(uint32_t module, uint16_t mask);
+uint_fast16_t I2C_getEnabledInterruptStatus(uint32_t module);
+
 // ---- eUSCI_B in SPI mode (master) ----------------------------------------------------
 constexpr uint32_t EUSCI_B3_SPI_BASE = 0x40002C00;
 constexpr uint8_t EUSCI_B_SPI_CLOCKSOURCE_ACLK = 0x40;

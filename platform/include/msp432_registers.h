@@ -231,6 +231,7 @@ inline uint32_t gpio_port_register_address(uint32_t port, uint32_t offset)
 #define UCB_IFG_STPIFG 0x0008u
 #define UCB_IFG_NACKIFG 0x0020u
 #define UCB_STATW_BBUSY 0x0010u
+#define UCB_CTLW1_ASTP_MASK 0x000Cu   // automatic stop: 10 = after the byte counter's threshold
 
 // ---- eUSCI_B in SPI mode ------------------------------------------------------------
 // The same register block as I2C mode (UCB_* above); SPI uses CTLW0, BRW,

@@ -170,7 +170,11 @@ bool EusciBI2c::count_reached() const
 // repeated start or stop, the automatic stop, the next byte, or hold the clock.
 void EusciBI2c::after_byte()
 {
-    if (count_reached()) {
+    // A repeated start requested while this byte was on the wire comes first:
+    // it restarts the byte counter, so the write phase of a register read
+    // does not end in the automatic stop meant for its data.
+    const bool restart_requested = state_ != State::Addressing && (ctlw0_ & kTxStt) && !(ctlw0_ & kTxStp);
+    if (count_reached() && !restart_requested) {
         ifg_ |= kBcntIfg;
         ctlw0_ |= kTxStp;
     }

@@ -9,6 +9,10 @@
 // moves to the shift register; a target that does not acknowledge its address
 // or a byte sets NACKIFG and the master holds the bus, sending nothing more,
 // until the firmware asks for a stop or a start. A new start clears STPIFG.
+// A repeated start requested while a byte is on the wire follows that byte
+// even when the byte reaches the counter's threshold (the counter restarts
+// with the start): a one-byte register read writes its register number and
+// reads its byte, as the sensor drivers rely on.
 //
 // Misuse the chip would not accept is reported in the log: a start or a
 // slave-address write while a stop is still pending (the start is then made

@@ -1,5 +1,7 @@
 #include "eusci_b_spi.h"
 
+#include <algorithm>
+
 #include "sim_log.h"
 
 namespace sim {
@@ -19,9 +21,12 @@ EusciBSpi::EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockS
     : Peripheral(name, base, 0x30), clock_(clock), dio_(dio), wiring_(std::move(targets)),
       wiring_state_(wiring_.size()), irq_(irq), shift_done_([this] { finish_shift(); })
 {
-    // Follow every write to the register bank of each chip select's port.
+    // Follow every write to the register bank of the chip selects' ports.
+    std::vector<uint32_t> banks;
     for (const Wiring& w : wiring_) {
         const uint32_t bank = kDioBase + ((w.cs_port - 1) / 2) * kPortBankSize;
+        if (std::find(banks.begin(), banks.end(), bank) != banks.end()) continue;
+        banks.push_back(bank);
         bus_watch_writes(bank, bank + kPortBankSize - 1, [this] { follow_chip_selects(); });
     }
 }
@@ -109,6 +114,7 @@ void EusciBSpi::start_shift(uint8_t byte)
         }
         reply = static_cast<uint8_t>(reply & t->exchange(byte));
         ++s.bytes;
+        s.last_bit_rate_hz = bit_rate_hz();
     }
     shifting_ = reply;
     ++bytes_total_;

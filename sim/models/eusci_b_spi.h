@@ -38,6 +38,8 @@ public:
     // Bytes exchanged with each target since power-on (index as wired).
     uint64_t bytes_to(uint32_t target) const { return wiring_state_.at(target).bytes; }
     uint64_t bytes_total() const { return bytes_total_; }
+    // The bit rate of the last byte exchanged with a target.
+    uint32_t last_bit_rate_to(uint32_t target) const { return wiring_state_.at(target).last_bit_rate_hz; }
     // How long the last byte took from the start of its shift to its reply, in nanoseconds.
     uint64_t last_byte_ns() const { return last_byte_ns_; }
 
@@ -45,6 +47,7 @@ private:
     struct TargetState {
         bool selected = false;
         uint64_t bytes = 0;
+        uint32_t last_bit_rate_hz = 0;
         bool format_reported = false;
     };
     void follow_chip_selects();

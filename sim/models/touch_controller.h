@@ -6,13 +6,13 @@
 // After those two bytes the next byte with bit 7 set is the next command.
 //
 // The panel: a touch at screen position (x, y) gives raw values through the
-// panel's calibration (raw = at_zero + position * per_pixel on each axis),
-// which is the inverse of the conversion a program applies; a program whose
-// own conversion differs is run with the calibration that lands where its
-// game expects. While the pen is up no current flows through the panel: both
+// panel's calibration, the inverse of the conversion a program applies; each
+// build is run with the panel that lands where its game expects. While the pen is up no current flows through the panel: both
 // channels read 0, and the pen-down line (P4.0) is high; it is low while touched.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "models/digital_io.h"
@@ -20,17 +20,27 @@
 
 namespace sim {
 
+// A panel's calibration: the raw value each axis reads for a screen position.
 struct PanelCalibration {
-    double x_at_zero;
-    double x_per_pixel;
-    double y_at_zero;
-    double y_per_pixel;
+    std::string name;
+    std::function<double(double)> x_raw;   // screen x (pixels) to raw x, before rounding down and clamping
+    std::function<double(double)> y_raw;
 };
 
-// The reference panel: raw = pixel × 4096 / 320 on x and × 4096 / 240 on y,
-// aimed at the middle of each pixel so a truncating conversion gives the pixel back.
-constexpr PanelCalibration kReferencePanel{0.5 * 4096.0 / 320.0, 4096.0 / 320.0, 0.5 * 4096.0 / 240.0,
-                                           4096.0 / 240.0};
+// The panels a build's own conversion expects, each the inverse of that
+// conversion aimed at the middle of the pixel, so the conversion gives the
+// touched pixel back:
+//   reference  raw = pixel x 4096 / 320 (x) and x 4096 / 240 (y): the
+//              reference conversion, and golf's, chess's before its bands
+//   lumetrail  x 4095 / 320 and x 4095 / 240
+//   fusegrid   raw x 0.000244 x 320 - 15 and raw x 0.000244 x 240
+//   inkrelay   (raw x 320 - 112000) / 3711 and (raw x 240 - 52800) / 3715
+//   paddleduo  (raw x 320 - 143360) / 3437 and (raw x 240 - 71040) / 3480
+//   chess      the reference panel under chess's band corrections: the raw
+//              value whose corrected pixel is nearest the touched one
+PanelCalibration reference_panel();
+// The panel of that name; the reference panel for an unknown name (logged).
+PanelCalibration panel_named(const std::string& name);
 
 class TouchController : public SpiTarget {
 public:
@@ -41,6 +51,7 @@ public:
     void reset() override;
     bool accepts_format(bool clock_idles_high, bool capture_on_first_edge, bool msb_first) const override;
 
+    // The panel is part of the board: power-on keeps it.
     void set_calibration(const PanelCalibration& calibration) { calibration_ = calibration; }
     const PanelCalibration& calibration() const { return calibration_; }
     // Puts the pen down at a screen position (fractions allowed), or lifts it.
@@ -65,7 +76,7 @@ private:
 
     DigitalIo& dio_;
     uint32_t pen_port_, pen_pin_;
-    PanelCalibration calibration_ = kReferencePanel;
+    PanelCalibration calibration_ = reference_panel();
     bool touched_ = false;
     bool raw_override_ = false;
     uint16_t override_x_ = 0, override_y_ = 0;

@@ -3,6 +3,7 @@
 // (each test program has its deliverable's bsp_settings.h).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "bsp_settings.h"
@@ -12,8 +13,11 @@ namespace {
 
 bool within(uint32_t address, uint32_t base, uint32_t size) { return address >= base && address < base + size; }
 
-// The device whose start-up made an access; pins count for the device they serve.
-std::string device_of(uint32_t address)
+// The device whose start-up made a write; pins count for the device they
+// serve. Port 6 carries the joystick (P6.0, P6.1) and the sensor bus (P6.4,
+// P6.5): the bits a write changes tell which; a write that changes nothing is
+// no step.
+std::string device_of(uint32_t address, uint32_t changed)
 {
     if (within(address, 0x40004C00u, 0x140)) {
         const uint32_t offset = address - 0x40004C00u;
@@ -22,7 +26,10 @@ std::string device_of(uint32_t address)
         switch (port) {
         case 1: return "back channel";   // P1.2, P1.3
         case 3: return "leds";           // P3.6, P3.7
-        case 6: return "joystick";       // P6.0, P6.1
+        case 6:
+            if (changed & 0x30u) return "sensor bus";
+            if (changed & 0x03u) return "joystick";
+            return "";
         default: return "port " + std::to_string(port);
         }
     }
@@ -92,22 +99,27 @@ void light_all(sim::Lp3943& chip)
 
 TEST(BringUp, StartsTheDevicesOfThisImageInItsOrder)
 {
-    bsp_test::boot();
+    bsp_test::power_on();
     sim::bus_trace(true);
     sim::run_for_ms(1000);
     ASSERT_TRUE(bsp_test::finished);
     std::vector<std::string> devices;
+    std::map<uint32_t, uint32_t> written;   // last value written to each register (0 at reset)
     for (const sim::BusAccess& a : sim::bus_trace_log()) {
         // What each step sets up; reads (polls, clock queries) and the core
         // registers of the start-up code are not steps.
-        if (a.write && a.address < 0xE0000000u) devices.push_back(device_of(a.address));
+        if (!a.write || a.address >= 0xE0000000u) continue;
+        const uint32_t changed = a.value ^ written[a.address];
+        written[a.address] = a.value;
+        const std::string device = device_of(a.address, changed);
+        if (!device.empty()) devices.push_back(device);
     }
     EXPECT_EQ(collapse(devices), expected_devices());
 }
 
 TEST(BringUp, LeavesEveryLedOffOrUntouchedWithoutAnLedDriver)
 {
-    bsp_test::boot();
+    bsp_test::power_on();
     sim::BoardModels& b = sim::board();
     for (sim::Lp3943* chip : {&b.red_leds, &b.green_leds, &b.blue_leds}) light_all(*chip);
     sim::run_for_ms(1000);

@@ -16,12 +16,14 @@
 namespace bsp_test {
 
 inline std::function<void()> after_bring_up;
+inline volatile bool brought_up = false;
 inline volatile bool finished = false;
 
 inline void firmware_main()
 {
     SystemInit();
     BSP_InitBoard();
+    brought_up = true;
     if (after_bring_up) after_bring_up();
     finished = true;
     // The board keeps running: transfers the firmware started go on to their end.
@@ -29,11 +31,19 @@ inline void firmware_main()
     }
 }
 
-// Powers the board on; firmware runs from the first run_for_*.
-inline void boot(std::function<void()> body = {})
+// Powers the board on; firmware, bring-up first, runs from the first run_for_*.
+inline void power_on(std::function<void()> body = {})
 {
     after_bring_up = std::move(body);
     sim::power_on(&firmware_main);
+}
+
+// Powers the board on and runs its bring-up (tens of milliseconds: the
+// sensors' start-up delays); the body and the test's own runs follow it.
+inline void boot(std::function<void()> body = {})
+{
+    power_on(std::move(body));
+    while (!brought_up) sim::run_for_us(10);
 }
 
 // The 16 outputs of one colour as text, one character per LED 0..15:

@@ -21,30 +21,25 @@ namespace kernel_test {
 inline std::function<void()> setup;
 inline sched_err_code_t launch_result = NO_ERROR;
 inline bool launch = true;
-inline volatile bool board_up = false;   // set once ZOLKA_Init has brought the board up
+inline volatile bool initialised = false;
 
 inline void firmware_main()
 {
     SystemInit();
     ZOLKA_Init();
-    board_up = true;
+    initialised = true;
     if (setup) setup();
     if (launch) launch_result = ZOLKA_Launch_Priority();
 }
 
-// Runs until bring-up is over (it takes from about 2 ms to over 100 ms of
-// board time, by build), then `ms` milliseconds more.
-inline void run_after_bring_up(uint64_t ms)
-{
-    while (!board_up) sim::run_for_ms(1);
-    sim::run_for_ms(ms);
-}
-
-// Brings the board up, runs `set_up` in main and launches the kernel.
+// Brings the board up, runs `set_up` in main and launches the kernel. The
+// bring-up (tens of milliseconds: the sensors' start-up delays) is run here,
+// so that a test's own runs count from the end of ZOLKA_Init.
 inline void boot(std::function<void()> set_up)
 {
     setup = std::move(set_up);
     sim::power_on(&firmware_main);
+    while (!initialised) sim::run_for_us(10);
 }
 
 // Runs main's set-up only; the kernel is not launched.

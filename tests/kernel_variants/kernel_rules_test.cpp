@@ -153,7 +153,7 @@ TEST(KernelRules, SleepWakesAtTheBuildsTick)
         add(&sleeping::sleeper, kLargerIsUrgent ? 10 : 1, "S");
         add(&spin_forever, kIdle, "I");
     });
-    run_after_bring_up(80);
+    sim::run_for_ms(80);
     EXPECT_EQ(sleeping::woke - sleeping::asked, 5u);   // the fifth tick after the call, in every build
     if constexpr (zolka_settings::kSleep == Sleep::AtEqualTime) {
         EXPECT_EQ(sleeping::zero_woke, UINT32_MAX) << "0 ms waits until SystemTime wraps";
@@ -180,7 +180,7 @@ TEST(KernelRules, ThreadLimit)
             ++limit::accepted;
         }
     });
-    run_after_bring_up(20);
+    sim::run_for_ms(20);
     const std::string_view expected = row_for({{"paddlelink", "26"}, {"fusegrid", "24"}, {"chess", "25"},
                                                {"golf", "23"}, {"lumetrail", "23"}, {"paddleduo", "20"},
                                                {"chomper", "20"}, {"inkrelay", "9"}, {"rallyon", "25"},
@@ -227,7 +227,7 @@ TEST(KernelRules, KillAllResultsAndWhatIsLeftAlive)
         add(&spin_forever, kLargerIsUrgent ? 3 : 7, "B");
         add(&spin_forever, kIdle, "IDLE");
     });
-    run_after_bring_up(40);
+    sim::run_for_ms(40);
     const std::string_view expected = row_for({
         {"paddlelink", "0 0 K"}, {"fusegrid", "0 -10 K"}, {"chess", "0 -5 K"}, {"golf", "0 -10 K"},
         {"lumetrail", "0 -5 K"}, {"paddleduo", "0 0 K"}, {"chomper", "0 0 K"}, {"inkrelay", "0 0 K"},
@@ -266,7 +266,7 @@ TEST(KernelRules, InterruptEventRangesAndRefusals)
                                                      : ZOLKA_AddAPeriodicEvent(&irq::handler, c.priority, c.irq);
         }
     });
-    run_after_bring_up(20);
+    sim::run_for_ms(20);
     std::string got;
     for (int32_t r : irq::results) got += (got.empty() ? "" : " ") + std::to_string(r);
     EXPECT_EQ(got, expected);
@@ -284,7 +284,7 @@ void thread() {
 TEST(KernelRules, TickVectorTableAndFloatingPointSetUp)
 {
     boot_and_launch([] { add(&startup::thread, 3, "T"); });
-    run_after_bring_up(30);
+    sim::run_for_ms(30);
     ASSERT_TRUE(startup::launched);
     EXPECT_EQ(uint32_t(SYSTICK_LOAD), 47999u);
     const std::string_view priorities = row_for({{"chess", "6 7"}, {"golf", "4 4"}, {"rallyon", "6 7"}});
@@ -324,7 +324,7 @@ TEST(KernelRules, KillingABlockedThreadAndItsSemaphore)
         add(&lumetrail_kill::killer, kLargerIsUrgent ? 8 : 2, "K");
         add(&spin_forever, kIdle, "IDLE");
     });
-    run_after_bring_up(30);
+    sim::run_for_ms(30);
     // Lumetrail's kill takes the victim off its semaphore; the others leave it counted.
     EXPECT_EQ(lumetrail_kill::count_after_kill, kBuild == "lumetrail" ? 0 : -1);
 }
@@ -355,7 +355,7 @@ TEST(KernelRules, FifoKeepsTheNewestWords)
         add(&fifo::body, 0, "F");
         add(&spin_forever, 0, "I");
     });
-    run_after_bring_up(30);
+    sim::run_for_ms(30);
     const bool sixteen = kBuild == "heatlog";
     std::vector<uint32_t> expected;
     for (uint32_t w = sixteen ? 2 : 3; w <= 17; ++w) expected.push_back(w);
@@ -403,7 +403,7 @@ TEST(KernelRules, TribeatRunsEveryThreadInTurnAndItsWaitsSpin)
     // The waiter, spinning in its wait, still gets every other tick.
     EXPECT_EQ(ran, split("S W S W S W"));
     EXPECT_FALSE(tribeat::passed);
-    run_after_bring_up(20);
+    sim::run_for_ms(20);
     EXPECT_TRUE(tribeat::passed);
     EXPECT_EQ(tribeat::s, 0);
 }
@@ -453,7 +453,7 @@ TEST(KernelRules, FifoStaysConsistentUnderAnOverfillingPeriodicWriter)
         add(&spin_forever, 0, "I");
         ZOLKA_AddPeriodicEvent(&fifo_race::producer, 1);
     });
-    run_after_bring_up(300);
+    sim::run_for_ms(300);
     ASSERT_GT(fifo_race::seen.size(), 50u);
     EXPECT_GT(FIFOs[1].LostData, 0u);
     for (size_t i = 1; i < fifo_race::seen.size(); ++i) ASSERT_GT(fifo_race::seen[i], fifo_race::seen[i - 1]) << i;
@@ -494,7 +494,7 @@ TEST(KernelRules, NoSwitchInsideAnInterruptEventLessUrgentThanTheSwitch)
         add(&spin_forever, 4, "X");
         add(&spin_forever, 4, "Y");
     });
-    run_after_bring_up(30);
+    sim::run_for_ms(30);
     ASSERT_EQ(golf_event::entries, 1u);
     ASSERT_EQ(golf_event::exits, 1u);
     EXPECT_EQ(golf_event::at_entry, golf_event::at_exit);

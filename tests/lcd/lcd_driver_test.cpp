@@ -211,6 +211,7 @@ uint64_t clear_bytes = 0;
 uint64_t clear_ns = 0;
 uint32_t bit_rate_after_init = 0;
 uint32_t bit_rate_after_touch = 0;
+uint32_t touch_frame_bit_rate = 0;
 
 uint16_t start_up_colour() { return build_uses_rallyon_driver() ? 0x2104 : 0x0000; }
 
@@ -419,13 +420,18 @@ TEST(LcdDriver, TouchConvertsRawValuesAsTheBuildDoes)
             touch_results.push_back(read_touch());
         }
         bit_rate_after_touch = bus().bit_rate_hz();
+        touch_frame_bit_rate = bus().last_bit_rate_to(1);
     });
     ASSERT_EQ(touch_results.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(touch_results[i], std::make_pair(cases[i].want_x, cases[i].want_y))
             << "raw " << cases[i].raw_x << ", " << cases[i].raw_y;
     }
-    EXPECT_EQ(bit_rate_after_touch, bit_rate_after_init == 0 ? bus().bit_rate_hz() : bit_rate_after_init);
+    // Golf's touch frames run at 4 MHz and the bus returns to 12 MHz; the
+    // others read touch at their display bus speed (Paddleduo reads through TP_ReadX/Y).
+    const uint32_t display_rate = build("paddlelink") ? 4000000u : build("chess") ? 3000000u : 12000000u;
+    EXPECT_EQ(bit_rate_after_touch, display_rate);
+    EXPECT_EQ(touch_frame_bit_rate, build("golf") ? 4000000u : display_rate);
 }
 
 #if defined(LCD_TEST_BUILD_paddlelink)
@@ -470,3 +476,51 @@ TEST(LcdDriver, PenLineIsHighWithThePenUpAndLowWhileTouched)
     });
     EXPECT_EQ(levels, (std::vector<uint8_t>{1, 0, 1, 0}));
 }
+
+#if defined(LCD_TEST_BUILD_chess) || defined(LCD_TEST_BUILD_lumetrail) || defined(LCD_TEST_BUILD_inkrelay) || \
+    defined(LCD_TEST_BUILD_fusegrid) || defined(LCD_TEST_BUILD_golf) || defined(LCD_TEST_BUILD_paddleduo)
+// The builds whose touch routine returns pixels: touching a pixel of the
+// build's own panel reads that pixel back.
+TEST(LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
+{
+    using P = std::pair<uint16_t, uint16_t>;
+    static const std::vector<P> places = build("fusegrid")
+        ? std::vector<P>{{5, 5}, {160, 120}, {300, 200}, {300, 239}}   // its conversion tops out at x 304
+        : std::vector<P>{{5, 5}, {160, 120}, {300, 200}, {319, 239}};
+    static const std::string panel = build("golf") ? "reference" : std::string(kBuildName);
+    run([] {
+        touch().set_calibration(sim::panel_named(panel));
+        for (const P& p : places) {
+            touch().touch(p.first, p.second);
+            touch_results.push_back(read_touch());
+        }
+        touch().lift();
+    });
+    EXPECT_EQ(touch_results, places);
+}
+#endif
+
+#if defined(LCD_TEST_BUILD_lumetrail) || defined(LCD_TEST_BUILD_paddleduo) || defined(LCD_TEST_BUILD_chomper)
+// The deliverables whose bring-up starts the display: after BSP_InitBoard
+// the panel is on and black, with the pen line as the build arms it.
+TEST(LcdDriver, BringUpStartsTheDisplay)
+{
+    static uint8_t pen_interrupt = 0, pen_pull_up = 0;
+    static bool port4_line = false;
+    sim::power_on([] {
+        SystemInit();
+        BSP_InitBoard();
+        pen_interrupt = static_cast<uint8_t>(P4IE & TP_PEN_PIN);
+        pen_pull_up = static_cast<uint8_t>(P4REN & P4OUT & TP_PEN_PIN);
+        port4_line = sim::cpu_irq_enabled(PORT4_IRQn);
+    });
+    while (!sim::main_returned()) sim::run_for_ms(100);
+    EXPECT_TRUE(display().showing());
+    EXPECT_EQ(difference(capture(), blank(0x0000)), "");
+    // Lumetrail and Paddleduo start it with the pen interrupt armed, Chomper without.
+    EXPECT_EQ(pen_interrupt != 0, !build("chomper"));
+    EXPECT_EQ(pen_pull_up != 0, !build("chomper"));
+    // Lumetrail's build enables the port-4 line; Paddleduo's leaves it off, Chomper arms no pen.
+    EXPECT_EQ(port4_line, build("lumetrail"));
+}
+#endif

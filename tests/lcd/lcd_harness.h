@@ -13,6 +13,8 @@
 #include "board_models.h"
 #include "driverlib.h"
 #include "harness.h"
+#include "msp432_registers.h"
+#include "virtual_cpu.h"
 #include "vector_table.h"
 
 namespace lcd_test {

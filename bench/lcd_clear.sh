@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Bytes sent over SPI by one full-screen LCD_Clear and the board time it takes,
+# with every deliverable's build of the display driver at its own bus speed.
+# Two bytes a pixel are the least a clear can send: 153,600 bytes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+builds=(paddlelink fusegrid chess golf lumetrail paddleduo inkrelay chomper rallyon)
+cmake --preset sim >/dev/null
+cmake --build --preset sim --target "${builds[@]/#/bench_lcd_clear_}" >/dev/null
+for build in "${builds[@]}"; do
+    "build/sim/bench/bench_lcd_clear_$build"
+done

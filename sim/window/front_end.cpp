@@ -1,0 +1,145 @@
+#include "front_end.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <vector>
+
+#include "board.h"
+#include "board_io.h"
+#include "board_models.h"
+#include "harness.h"
+#include "pacing.h"
+#include "png_file.h"
+#include "sim_log.h"
+#include "window_module.h"
+
+// The program's own 8 x 16 font (board support package), for the legend.
+extern "C" const unsigned char AsciiLib[95][16];
+
+namespace sim {
+
+namespace {
+
+constexpr uint64_t kFrameMs = 33;   // about 30 frames a second at wall-clock pace
+
+struct Module {
+    void* handle = nullptr;
+    ZolkaWindowOpen open = nullptr;
+    ZolkaWindowUpdate update = nullptr;
+    ZolkaWindowCapture capture = nullptr;
+    ZolkaWindowClose close = nullptr;
+};
+
+std::string executable_directory()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    std::string s(path, static_cast<size_t>(n));
+    return s.substr(0, s.find_last_of('/'));
+}
+
+// The module built with this program, or one beside the executable.
+bool load(Module& m)
+{
+    for (const std::string& path : {std::string(ZOLKA_WINDOW_MODULE), executable_directory() + "/libzolka_window.so"}) {
+        m.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m.handle != nullptr) break;
+    }
+    if (m.handle == nullptr) {
+        log("cannot load the window module: %s", dlerror());
+        return false;
+    }
+    m.open = reinterpret_cast<ZolkaWindowOpen>(dlsym(m.handle, "zolka_window_open"));
+    m.update = reinterpret_cast<ZolkaWindowUpdate>(dlsym(m.handle, "zolka_window_update"));
+    m.capture = reinterpret_cast<ZolkaWindowCapture>(dlsym(m.handle, "zolka_window_capture"));
+    m.close = reinterpret_cast<ZolkaWindowClose>(dlsym(m.handle, "zolka_window_close"));
+    return m.open && m.update && m.capture && m.close;
+}
+
+uint8_t led_state(LedMode mode) { return mode == LedMode::On ? 2 : mode == LedMode::Off ? 0 : 1; }
+
+ZolkaWindowView view_of_board(const Picture& lcd)
+{
+    ZolkaWindowView v{};
+    v.lcd = lcd.pixels.data();
+    v.lcd_width = lcd.width;
+    v.lcd_height = lcd.height;
+    for (uint32_t i = 0; i < kWindowRgbLeds; ++i) {
+        v.rgb_leds[i][0] = led_state(io::rgb_led(i, io::Colour::Red));
+        v.rgb_leds[i][1] = led_state(io::rgb_led(i, io::Colour::Green));
+        v.rgb_leds[i][2] = led_state(io::rgb_led(i, io::Colour::Blue));
+    }
+    for (uint32_t i = 0; i < 4; ++i) v.onboard_leds[i] = io::onboard_led(static_cast<io::OnboardLed>(i)) ? 1 : 0;
+    v.font = AsciiLib;
+    v.board_ms = now_ns() / 1000000u;
+    return v;
+}
+
+// Hands the person's input to the board, changing only what changed.
+void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last)
+{
+    TouchController& touch = board().touch;
+    if (in.pen_down && (!last.pen_down || in.pen_x != last.pen_x || in.pen_y != last.pen_y)) {
+        touch.touch(in.pen_x, in.pen_y);
+    } else if (!in.pen_down && last.pen_down) {
+        touch.lift();
+    }
+    if (in.joystick_x != last.joystick_x || in.joystick_y != last.joystick_y) {
+        io::set_joystick(in.joystick_x, in.joystick_y);
+    }
+    static const io::Button kButtons[] = {io::Button::Up, io::Button::Right, io::Button::Down, io::Button::Left,
+                                          io::Button::JoystickPush};
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        if (in.buttons[i] != last.buttons[i]) io::set_button(kButtons[i], in.buttons[i]);
+    }
+    last = in;
+}
+
+} // namespace
+
+bool run_with_window(const WindowOptions& options)
+{
+    Module m;
+    if (!load(m)) return false;
+    char message[256] = {};
+    void* window = m.open(options.scale, "ZOLKA board", message, sizeof message);
+    if (window == nullptr) {
+        log("%s", message);
+        return false;
+    }
+    pace_to_wall_clock(true);
+    ZolkaWindowInput last{};
+    bool quit = false;
+    while (!quit && !main_returned()) {
+        uint64_t step = kFrameMs;
+        if (options.run_ms != 0) {
+            const uint64_t now_ms = now_ns() / 1000000u;
+            if (now_ms >= options.run_ms) break;
+            step = std::min<uint64_t>(step, options.run_ms - now_ms);
+        }
+        run_for_ms(step);
+        const Picture lcd = board().display.picture();
+        const ZolkaWindowView view = view_of_board(lcd);
+        ZolkaWindowInput input = last;
+        input.quit = false;
+        m.update(window, &view, &input);
+        quit = input.quit;
+        apply(input, last);
+    }
+    if (!options.capture_path.empty()) {
+        std::vector<uint8_t> rgb(4096u * 4096u * 3u);
+        uint32_t width = 0, height = 0;
+        if (m.capture(window, rgb.data(), static_cast<uint32_t>(rgb.size()), &width, &height)) {
+            write_png_rgb(options.capture_path, width, height, rgb.data());
+        } else {
+            log("cannot capture the window");
+        }
+    }
+    m.close(window);
+    return true;
+}
+
+} // namespace sim

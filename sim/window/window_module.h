@@ -1,0 +1,51 @@
+// The window front-end's interface. The window is a module of its own
+// (libzolka_window.so, linked with SDL2) that a program loads only when a
+// window is asked for, so headless runs need neither a display nor SDL. The
+// module knows nothing of the board: each frame the program hands it what to
+// show and gets back what the person did.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+
+constexpr uint32_t kWindowRgbLeds = 16;
+
+// What the window shows in one frame.
+struct ZolkaWindowView {
+    const uint16_t* lcd;        // RGB565, row-major
+    uint32_t lcd_width;
+    uint32_t lcd_height;
+    // Each RGB LED's red, green and blue channel: 0 off, 1 dimmed (a PWM rate), 2 on.
+    uint8_t rgb_leds[kWindowRgbLeds][3];
+    // LED1 red (P1.0); LED2 red, green, blue (P2.0..P2.2): 0 off, 1 on.
+    uint8_t onboard_leds[4];
+    const unsigned char (*font)[16];   // 8 x 16 glyphs for 0x20..0x7E, for the legend
+    uint64_t board_ms;                 // the board's time, shown under the LEDs
+};
+
+// What the person did, as board inputs. Buttons in order: Up, Right, Down, Left, joystick push.
+struct ZolkaWindowInput {
+    bool quit;
+    bool pen_down;
+    double pen_x;       // screen pixels while the pen is down
+    double pen_y;
+    double joystick_x;  // -1 full left .. +1 full right
+    double joystick_y;  // -1 full up .. +1 full down
+    bool buttons[5];
+};
+
+// Opens the window with the LCD drawn scale x scale; null when there is no
+// display (the reason is in message, at most message_size bytes).
+void* zolka_window_open(uint32_t scale, const char* title, char* message, uint32_t message_size);
+// Draws the view and collects input events since the last call.
+void zolka_window_update(void* window, const ZolkaWindowView* view, ZolkaWindowInput* input);
+// Copies the window's last frame as 8-bit RGB; returns false when rgb is too small.
+bool zolka_window_capture(void* window, uint8_t* rgb, uint32_t capacity, uint32_t* width, uint32_t* height);
+void zolka_window_close(void* window);
+
+using ZolkaWindowOpen = decltype(&zolka_window_open);
+using ZolkaWindowUpdate = decltype(&zolka_window_update);
+using ZolkaWindowCapture = decltype(&zolka_window_capture);
+using ZolkaWindowClose = decltype(&zolka_window_close);
+
+} // extern "C"
