@@ -63,21 +63,11 @@ void DrawGamesWon(uint8_t games, uint16_t y, uint16_t color)
 
 void TakeStateRecord(const GameState_t* received)
 {
+    GameState_t checked = *received;
+    CheckStateRecord(&checked);
     const SpecificPlayerInfo_t own = gamestate.player;
-    std::memcpy(&gamestate, received, sizeof gamestate);
+    std::memcpy(&gamestate, &checked, sizeof gamestate);
     gamestate.player = own;
-    gamestate.players[0].position = BOTTOM;
-    gamestate.players[1].position = TOP;
-    for (GeneralPlayerInfo_t& paddle : gamestate.players) {
-        paddle.currentCenter = ClampPaddleCenter(paddle.currentCenter);
-    }
-    for (Ball_t& ball : gamestate.balls) {
-        ball.currentCenterX = Clip(ball.currentCenterX, 0, kScreenRight - (BALL_SIZE - 1));
-        ball.currentCenterY = Clip(ball.currentCenterY, 0, kScreenBottom - (BALL_SIZE - 1));
-    }
-    for (uint8_t& points : gamestate.LEDScores) {
-        if (points > WINNING_SCORE) points = WINNING_SCORE;
-    }
 }
 
 void ReceiveDataFromHost(void)

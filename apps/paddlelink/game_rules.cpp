@@ -130,3 +130,35 @@ uint16_t BlueScoreMask(uint8_t clientPoints)
     const uint32_t b = clientPoints > WINNING_SCORE ? WINNING_SCORE : clientPoints;
     return static_cast<uint16_t>((0xFFu << (8u - b)) & 0xFFu);
 }
+
+int16_t CheckedDisplacement(int16_t displacement)
+{
+    const int32_t step = displacement;
+    if (step > static_cast<int32_t>(MAX_DISPLACEMENT) || step < -static_cast<int32_t>(MAX_DISPLACEMENT)) return 0;
+    return displacement;
+}
+
+namespace {
+int16_t Clip(int32_t value, int16_t low, int16_t high)
+{
+    if (value < low) return low;
+    if (value > high) return high;
+    return static_cast<int16_t>(value);
+}
+} // namespace
+
+void CheckStateRecord(GameState_t* received)
+{
+    received->players[0].position = BOTTOM;
+    received->players[1].position = TOP;
+    for (GeneralPlayerInfo_t& paddle : received->players) {
+        paddle.currentCenter = ClampPaddleCenter(paddle.currentCenter);
+    }
+    for (Ball_t& ball : received->balls) {
+        ball.currentCenterX = Clip(ball.currentCenterX, 0, SCREEN_WIDTH - BALL_SIZE);
+        ball.currentCenterY = Clip(ball.currentCenterY, 0, SCREEN_HEIGHT - BALL_SIZE);
+    }
+    for (uint8_t& points : received->LEDScores) {
+        if (points > WINNING_SCORE) points = WINNING_SCORE;
+    }
+}

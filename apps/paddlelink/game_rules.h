@@ -9,6 +9,8 @@
 #include "paddlelink.h"
 
 // Playfield geometry (columns 0..319, rows 0..239; ranges inclusive).
+constexpr int16_t SCREEN_WIDTH = 320;
+constexpr int16_t SCREEN_HEIGHT = 240;
 constexpr int16_t LEFT_WALL_INNER = 40;    // walls: columns 39..40 and 280..281
 constexpr int16_t RIGHT_WALL_INNER = 280;
 constexpr int16_t PADDLE_HALF_WIDTH = 32;
@@ -48,3 +50,12 @@ void ScorePoint(GameState_t* gs, BallOutcome outcome);
 // downwards, at most eight each.
 uint16_t RedScoreMask(uint8_t hostPoints);
 uint16_t BlueScoreMask(uint8_t clientPoints);
+
+// A client's step as the host applies it: a step outside the joystick table's
+// range (more than MAX_DISPLACEMENT either way) moves nothing.
+int16_t CheckedDisplacement(int16_t displacement);
+
+// A received state made safe to draw: the paddles' sides as this board draws
+// them, paddle centres within the walls, balls on the screen, and points
+// within the LED bars. The client's own record is not touched here.
+void CheckStateRecord(GameState_t* received);

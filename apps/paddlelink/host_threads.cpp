@@ -89,10 +89,7 @@ void ReceiveDataFromClient(void)
         // The link has checked the sender; the record must name it too, and
         // its step must be one the joystick table gives.
         if (record.IP_address != clientAddress) continue;
-        const int32_t step = record.displacement;
-        if (step > static_cast<int32_t>(MAX_DISPLACEMENT) || step < -static_cast<int32_t>(MAX_DISPLACEMENT)) {
-            record.displacement = 0;
-        }
+        record.displacement = CheckedDisplacement(record.displacement);
         gamestate.player = record;
         gamestate.players[1].currentCenter =
             ClampPaddleCenter(gamestate.players[1].currentCenter + gamestate.player.displacement);

@@ -140,6 +140,48 @@ TEST(LedBars, HostRedFromLed8UpClientBlueFromLed7DownAtMostEight)
     }
 }
 
+TEST(ReceivedRecords, ClientStepsOutsideTheTableMoveNothing)
+{
+    const struct {
+        int16_t step, applied;
+    } cases[] = {{0, 0}, {1, 1}, {-3, -3}, {10, 10}, {-10, -10}, {11, 0}, {-11, 0}, {32767, 0}, {-32768, 0}};
+    for (const auto& c : cases) EXPECT_EQ(CheckedDisplacement(c.step), c.applied) << c.step;
+}
+
+TEST(ReceivedRecords, StatesAreClippedBeforeDrawing)
+{
+    const struct {
+        int16_t paddle0, paddle1, ball_x, ball_y;
+        uint8_t host_points, client_points;
+        int16_t paddle0_after, paddle1_after, ball_x_after, ball_y_after;
+        uint8_t host_after, client_after;
+    } cases[] = {
+        {160, 100, 50, 60, 3, 4, 160, 100, 50, 60, 3, 4},            // a state as the host sends it
+        {-32768, 32767, -5, -1, 9, 200, 73, 247, 0, 0, 8, 8},        // far off the screen
+        {248, 72, 315, 235, 8, 0, 248, 73, 315, 235, 8, 0},          // the last positions on it
+        {0, 0, 316, 236, 0, 8, 73, 73, 315, 235, 0, 8},              // one past them
+    };
+    for (const auto& c : cases) {
+        GameState_t gs{};
+        gs.players[0] = {c.paddle0, PLAYER_RED, TOP};
+        gs.players[1] = {c.paddle1, PLAYER_BLUE, static_cast<playerPosition>(7)};
+        for (Ball_t& ball : gs.balls) ball = {c.ball_x, c.ball_y, 0xFFFF, 1, 0};
+        gs.LEDScores[0] = c.host_points;
+        gs.LEDScores[1] = c.client_points;
+        CheckStateRecord(&gs);
+        EXPECT_EQ(gs.players[0].currentCenter, c.paddle0_after) << c.paddle0;
+        EXPECT_EQ(gs.players[1].currentCenter, c.paddle1_after) << c.paddle1;
+        EXPECT_EQ(gs.players[0].position, BOTTOM);
+        EXPECT_EQ(gs.players[1].position, TOP);
+        for (const Ball_t& ball : gs.balls) {
+            EXPECT_EQ(ball.currentCenterX, c.ball_x_after) << c.ball_x;
+            EXPECT_EQ(ball.currentCenterY, c.ball_y_after) << c.ball_y;
+        }
+        EXPECT_EQ(gs.LEDScores[0], c.host_after);
+        EXPECT_EQ(gs.LEDScores[1], c.client_after);
+    }
+}
+
 TEST(Records, SizesAndOffsetsOnTheWire)
 {
     EXPECT_EQ(sizeof(SpecificPlayerInfo_t), 10u);
