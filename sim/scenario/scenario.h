@@ -8,6 +8,9 @@
 //     - delay: 500                 # board milliseconds
 //     - set-control: {joystick: [0.8, 0]}              # x, y from -1 to 1
 //     - set-control: {button: P4.4, pressed: true}     # P4.4 P4.5 P5.4 P5.5 P4.3, or up right down left push
+//     - set-control: {light: 300, tilt: [10, -5]}      # sensors: light (lux), thermopile [die, object] (C),
+//                    # air-temperature (C), air-pressure (Pa), air-humidity (%), acceleration [x, y, z] (g),
+//                    # tilt [x, y] (degrees), rotation [x, y, z] (degrees/s)
 //     - touch: {x: 100, y: 50}     # pen down at a screen position; {release: true} lifts it
 //     - wait-serial: {text: "ready", timeout-ms: 1000}  # back-channel text
 //     - expect-pin: {pin: P2.1, level: high, timeout-ms: 5000}   # an output the board drives;
@@ -66,6 +69,8 @@ struct Step {
     std::optional<std::pair<double, double>> joystick;
     std::optional<uint8_t> button;   // sim::io::Button
     bool pressed = false;
+    // sensor readings by name (light, thermopile, air-temperature, ...), their values in order
+    std::vector<std::pair<std::string, std::vector<double>>> sensors;
     // touch
     double x = 0, y = 0;
     bool release = false;

@@ -132,7 +132,30 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
         }
     } else if (n == "set-control") {
         s.kind = Kind::SetControl;
-        only_keys(c, args, n, {"joystick", "button", "pressed"});
+        static const std::map<std::string, size_t> kSensors = {
+            {"light", 1},        {"thermopile", 2},   {"air-temperature", 1}, {"air-pressure", 1},
+            {"air-humidity", 1}, {"acceleration", 3}, {"tilt", 2},            {"rotation", 3},
+        };
+        std::set<std::string> keys = {"joystick", "button", "pressed"};
+        for (const auto& [name, count] : kSensors) keys.insert(name);
+        only_keys(c, args, n, keys);
+        for (const auto& [name, count] : kSensors) {
+            if (!args[name]) continue;
+            std::vector<double> values;
+            try {
+                if (args[name].IsSequence()) {
+                    values = args[name].as<std::vector<double>>();
+                } else {
+                    values.push_back(args[name].as<double>());
+                }
+            } catch (const YAML::Exception&) {
+                fail(c, args[name], "set-control: " + name + " takes numbers");
+            }
+            if (values.size() != count) {
+                fail(c, args[name], "set-control: " + name + " takes " + std::to_string(count) + " value(s)");
+            }
+            s.sensors.emplace_back(name, values);
+        }
         if (args["joystick"]) {
             const auto xy = get<std::vector<double>>(c, args, "joystick", n);
             if (xy.size() != 2 || xy[0] < -1 || xy[0] > 1 || xy[1] < -1 || xy[1] > 1) {
@@ -144,7 +167,9 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
             s.button = button_of(c, args["button"]);
             s.pressed = level_of(c, args["pressed"] ? args["pressed"] : YAML::Node("true"), n);
         }
-        if (!s.joystick && !s.button) fail(c, args, "set-control needs a joystick or a button");
+        if (!s.joystick && !s.button && s.sensors.empty()) {
+            fail(c, args, "set-control needs a joystick, a button or a sensor reading");
+        }
     } else if (n == "touch") {
         s.kind = Kind::Touch;
         only_keys(c, args, n, {"x", "y", "release"});

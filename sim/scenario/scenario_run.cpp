@@ -215,6 +215,18 @@ std::optional<std::string> screenshot(const Scenario& scenario, const Step& s, c
     return std::to_string(differing) + " pixels differ from " + reference + "; first " + first;
 }
 
+void set_sensor(const std::string& name, const std::vector<double>& v)
+{
+    if (name == "light") io::set_light(v[0]);
+    if (name == "thermopile") io::set_thermopile(v[0], v[1]);
+    if (name == "air-temperature") io::set_air_temperature(v[0]);
+    if (name == "air-pressure") io::set_air_pressure(v[0]);
+    if (name == "air-humidity") io::set_air_humidity(v[0]);
+    if (name == "acceleration") io::set_acceleration(v[0], v[1], v[2]);
+    if (name == "tilt") io::set_tilt(v[0], v[1]);
+    if (name == "rotation") io::set_rotation(v[0], v[1], v[2]);
+}
+
 } // namespace
 
 bool run_board(const Scenario& scenario, const BoardScript& script, const std::string& output_dir)
@@ -228,6 +240,7 @@ bool run_board(const Scenario& scenario, const BoardScript& script, const std::s
         case Kind::SetControl:
             if (s.joystick) io::set_joystick(s.joystick->first, s.joystick->second);
             if (s.button) io::set_button(static_cast<io::Button>(*s.button), s.pressed);
+            for (const auto& [name, v] : s.sensors) set_sensor(name, v);
             break;
         case Kind::Touch:
             if (s.release) {
