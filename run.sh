@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 declare -A description=(
     [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
+    [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
 )
 
 if [ $# -eq 0 ]; then
@@ -36,6 +37,27 @@ case "$program" in
         # No display yet: run ten seconds of board time, paced to the wall clock,
         # and show what the board did.
         exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
+        ;;
+    paddlelink)
+        binary="build/sim/apps/paddlelink/paddlelink"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # Two boards in two windows. In each: W is B0 (P4.4), D is B2 (P4.5),
+            # the arrow keys push the joystick, Escape closes the window.
+            echo "host and client windows: press W (B0) on one board to make it the host,"
+            echo "D (B2) on the other to make it the client; the arrow keys move your paddle."
+            "$binary" --window --board host "$@" &
+            host=$!
+            "$binary" --window --board client "$@" &
+            client=$!
+            trap 'kill $host $client 2>/dev/null' INT TERM
+            wait $host $client
+        else
+            # No display: a demonstration match from a scenario, with screenshots.
+            output="$(pwd)/build/demo/paddlelink"
+            rm -rf "$output"
+            "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
+            echo "screenshots of both boards: $output"
+        fi
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of

@@ -5,7 +5,7 @@ zolka_build_packages=(
     cmake ninja-build g++ libgtest-dev
     gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib
     qemu-system-arm
-    libpng-dev libsdl2-dev xvfb xauth
+    libpng-dev libsdl2-dev xvfb xauth libyaml-cpp-dev
 )
 
 ensure_packages() {

@@ -5,5 +5,7 @@
 namespace sim {
 
 void pace_to_wall_clock(bool enabled);
+// Board milliseconds per wall-clock millisecond while paced (default 1).
+void set_pacing_speed(double speed);
 
 } // namespace sim

@@ -2,9 +2,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <chrono>
+#include <csignal>
+#include <map>
+#include <vector>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "board_clock.h"
+#include "scenario/scenario.h"
 
 #include "board.h"
 #include "board_models.h"
@@ -24,12 +35,19 @@ namespace {
 void usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--board N] [--run-ms MS] [--realtime | --fast] [network options]\n"
+                 "usage: %s [--board N] [--run-ms MS] [--realtime | --fast] [--speed X] [--seed N]\n"
+                 "          [--scenario FILE [--as BOARD] [--output DIR]] [network options]\n"
                  "  --board N              name this board N in the log\n"
                  "  --run-ms MS            stop after MS milliseconds of virtual time (default: run until stopped)\n"
                  "  --realtime             keep the board's time from running ahead of the wall clock\n"
                  "                         (the default for programs with Wi-Fi, whose boards talk in real time)\n"
                  "  --fast                 run as fast as the host allows\n"
+                 "  --speed X              when paced, run X board milliseconds per wall-clock millisecond\n"
+                 "  --seed N               the board's calendar clock (time()) starts at N seconds\n"
+                 "  --scenario FILE        run the steps of a scenario file, then stop; a scenario for\n"
+                 "                         several boards starts one process per board\n"
+                 "  --as BOARD             run only the steps of this board of the scenario\n"
+                 "  --output DIR           where screenshots go (default: scenario-output/<scenario name>)\n"
                  "  --window               show the board in a window (LCD, LEDs; mouse and keys as inputs),\n"
                  "                         in real time\n"
                  "  --scale S              draw the LCD S times its size in the window (1 to 4, default 2)\n"
@@ -42,12 +60,88 @@ void usage(const char* program)
                  program, sim::wifi::network_options_usage());
 }
 
+// Starts one process per board of a multi-board scenario, each running its
+// own steps. A board that has passed its steps keeps running (its peers may
+// still need it) until every board has passed, or one has failed; then all stop.
+int run_boards(char** argv, const std::vector<std::string>& own_args, const sim::scenario::Scenario& scenario)
+{
+    struct Running {
+        pid_t pid;
+        int report_fd;
+        std::string name;
+        bool reported = false;
+    };
+    std::vector<Running> boards;
+    for (const sim::scenario::BoardScript& board : scenario.boards) {
+        int report[2];
+        if (pipe(report) != 0) {
+            std::perror("pipe");
+            return 1;
+        }
+        std::vector<std::string> args = own_args;
+        args.insert(args.end(), {"--as", board.name, "--board", board.name, "--report-fd", std::to_string(report[1])});
+        args.insert(args.end(), board.options.begin(), board.options.end());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(report[0]);
+            std::vector<char*> c_args{argv[0]};
+            for (std::string& a : args) c_args.push_back(a.data());
+            c_args.push_back(nullptr);
+            execv("/proc/self/exe", c_args.data());
+            std::perror("cannot start a board");
+            _exit(127);
+        }
+        close(report[1]);
+        boards.push_back({pid, report[0], board.name});
+    }
+    bool failed = false;
+    size_t passed = 0;
+    while (!failed && passed < boards.size()) {
+        std::vector<pollfd> fds;
+        for (const Running& b : boards) fds.push_back({b.report_fd, static_cast<short>(b.reported ? 0 : POLLIN), 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) continue;
+        for (size_t i = 0; i < boards.size(); ++i) {
+            if (boards[i].reported || fds[i].revents == 0) continue;
+            char result = 0;
+            const bool got = read(boards[i].report_fd, &result, 1) == 1;
+            boards[i].reported = true;
+            const bool ok = got && result == '1';
+            std::printf("board %s: %s\n", boards[i].name.c_str(), ok ? "passed" : "FAILED");
+            if (ok) {
+                ++passed;
+            } else {
+                failed = true;
+            }
+        }
+    }
+    for (const Running& b : boards) {
+        kill(b.pid, SIGTERM);
+        waitpid(b.pid, nullptr, 0);
+        close(b.report_fd);
+    }
+    std::printf("scenario %s: %s\n", scenario.path.c_str(), failed ? "FAILED" : "passed");
+    std::fflush(stdout);
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     uint64_t run_ms = 0;
     bool realtime = sim::wifi::board_has_wifi();
+    std::string scenario_path, board_name, output_dir;
+    int report_fd = -1;   // where a board of a multi-board scenario reports its result
+    std::vector<std::string> own_args;   // everything but --as, for the boards of a scenario
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--as" && i + 1 < argc) {
+            board_name = argv[++i];
+            continue;
+        }
+        own_args.push_back(argv[i]);
+    }
     bool window = false;
     sim::WindowOptions window_options;
     std::string screenshot;
@@ -70,6 +164,23 @@ int main(int argc, char** argv)
             realtime = true;
         } else if (arg == "--fast") {
             realtime = false;
+        } else if (arg == "--speed" && i + 1 < argc) {
+            const double speed = std::strtod(argv[++i], nullptr);
+            if (speed <= 0) {
+                std::fprintf(stderr, "--speed takes a positive number\n");
+                return 2;
+            }
+            sim::set_pacing_speed(speed);
+        } else if (arg == "--seed" && i + 1 < argc) {
+            sim::set_board_clock_start(std::strtoll(argv[++i], nullptr, 10));
+        } else if (arg == "--scenario" && i + 1 < argc) {
+            scenario_path = argv[++i];
+        } else if (arg == "--as" && i + 1 < argc) {
+            ++i;
+        } else if (arg == "--report-fd" && i + 1 < argc) {
+            report_fd = std::atoi(argv[++i]);
+        } else if (arg == "--output" && i + 1 < argc) {
+            output_dir = argv[++i];
         } else if (arg == "--window") {
             window = true;
         } else if (arg == "--scale" && i + 1 < argc) {
@@ -94,11 +205,52 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    std::optional<sim::scenario::Scenario> scenario;
+    const sim::scenario::BoardScript* script = nullptr;
+    if (!scenario_path.empty()) {
+        try {
+            scenario = sim::scenario::load(scenario_path);
+        } catch (const sim::scenario::LoadError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+        if (output_dir.empty()) {
+            std::string name = scenario_path.substr(scenario_path.find_last_of('/') + 1);
+            name = name.substr(0, name.find('.'));
+            output_dir = "scenario-output/" + name;
+        }
+        if (scenario->multi_board && board_name.empty()) {
+            std::vector<std::string> args = own_args;
+            bool has_output = false;
+            for (const std::string& a : args) has_output = has_output || a == "--output";
+            if (!has_output) args.insert(args.end(), {"--output", output_dir});
+            return run_boards(argv, args, *scenario);
+        }
+        for (const auto& board : scenario->boards) {
+            if (!scenario->multi_board || board.name == board_name) script = &board;
+        }
+        if (script == nullptr) {
+            std::fprintf(stderr, "%s names no board '%s'\n", scenario_path.c_str(), board_name.c_str());
+            return 2;
+        }
+    }
     const auto wall_start = std::chrono::steady_clock::now();
     sim::power_on(&Reset_Handler);
     sim::board().touch.set_calibration(sim::panel_named(panel));
     if (touch) sim::board().touch.touch(touch_x, touch_y);
     sim::pace_to_wall_clock(realtime);
+    if (script != nullptr) {
+        const bool passed = sim::scenario::run_board(*scenario, *script, output_dir);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        if (report_fd >= 0) {
+            const char result = passed ? '1' : '0';
+            (void)!write(report_fd, &result, 1);
+            // The other boards may still need this one: it runs on until stopped.
+            while (passed && !sim::main_returned()) sim::run_for_ms(100);
+        }
+        return passed ? 0 : 1;
+    }
     window_options.run_ms = run_ms;
     if (window && sim::run_with_window(window_options)) {
         // The window ran the board until it was closed or the time was up.

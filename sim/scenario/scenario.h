@@ -1,0 +1,121 @@
+// Scenarios: scripted runs of simulated boards, written as YAML files.
+//
+// A scenario is a list of steps for one board, or, for programs that play on
+// several boards, one list per named board; each board runs in a process of
+// its own and the boards' lists run side by side on their own board time.
+//
+//   steps:                         # one board
+//     - delay: 500                 # board milliseconds
+//     - set-control: {joystick: [0.8, 0]}              # x, y from -1 to 1
+//     - set-control: {button: P4.4, pressed: true}     # P4.4 P4.5 P5.4 P5.5 P4.3, or up right down left push
+//     - set-control: {light: 300, tilt: [10, -5]}      # sensors: light (lux), thermopile [die, object] (C),
+//                    # air-temperature (C), air-pressure (Pa), air-humidity (%), acceleration [x, y, z] (g),
+//                    # tilt [x, y] (degrees), rotation [x, y, z] (degrees/s)
+//     - touch: {x: 100, y: 50}     # pen down at a screen position; {release: true} lifts it
+//     - wait-serial: {text: "ready", timeout-ms: 1000}  # back-channel text
+//     - expect-pin: {pin: P2.1, level: high, timeout-ms: 5000}   # an output the board drives;
+//                                                                 # input: true for any pin's level
+//     - take-screenshot: {file: menu.png, compare: reference/menu.png}
+//     - expect-text: {text: "B0 -> HOST", x: 0, y: 0, colour: 0xFFE0, timeout-ms: 2000}
+//     - expect-pixel: {x: 160, y: 237, colour: 0xF800, timeout-ms: 1000}
+//     - expect-led: {led: 8, colour: red, state: on, timeout-ms: 60000}
+//     - expect-region: {area: [282, 0, 319, 239], colours: [0x0000], during-ms: 3000}
+//     - expect-any: {timeout-ms: 9000, of: [{expect-led: {led: 8, colour: red, state: on}},
+//                                           {expect-led: {led: 7, colour: blue, state: on}}]}
+//
+//   boards:                        # several boards
+//     host:   {options: [--seed, "11"], steps: [...]}
+//     client: {steps: [...]}
+//
+// Every expectation waits up to its `timeout-ms` (default 0: it must hold at
+// once) and, with `during-ms`, must then keep holding that long. A step the
+// runner does not know, or a key a step does not take, is an error when the
+// file loads.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sim::scenario {
+
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class Kind : uint8_t {
+    Delay,
+    SetControl,
+    Touch,
+    WaitSerial,
+    ExpectPin,
+    TakeScreenshot,
+    ExpectText,
+    ExpectPixel,
+    ExpectLed,
+    ExpectRegion,
+    ExpectAny,
+};
+
+struct Step {
+    Kind kind{};
+    std::string name;   // as written in the file
+    int line = 0;
+    uint64_t ms = 0;            // delay
+    uint64_t timeout_ms = 0;
+    uint64_t during_ms = 0;
+    // set-control
+    std::optional<std::pair<double, double>> joystick;
+    std::optional<uint8_t> button;   // sim::io::Button
+    bool pressed = false;
+    // sensor readings by name (light, thermopile, air-temperature, ...), their values in order
+    std::vector<std::pair<std::string, std::vector<double>>> sensors;
+    // touch
+    double x = 0, y = 0;
+    bool release = false;
+    // wait-serial, expect-text
+    std::string text;
+    std::optional<uint32_t> at_x, at_y;
+    std::optional<uint16_t> colour;
+    // expect-pin
+    uint32_t port = 0, pin = 0;
+    bool level = false;
+    bool driven = true;   // the board drives the pin as an output
+    // take-screenshot
+    std::string file, compare;
+    // expect-pixel
+    uint32_t px = 0, py = 0;
+    // expect-led
+    uint32_t led = 0;
+    uint8_t led_colour = 0;   // sim::io::Colour
+    bool on = false;
+    // expect-region
+    uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<uint16_t> colours;
+    // expect-any
+    std::vector<Step> any;
+};
+
+struct BoardScript {
+    std::string name;
+    std::vector<std::string> options;
+    std::vector<Step> steps;
+};
+
+struct Scenario {
+    std::string path;
+    std::string directory;   // references are found relative to it
+    std::vector<BoardScript> boards;
+    bool multi_board = false;
+};
+
+// Reads and checks a scenario file; throws LoadError naming the file and line.
+Scenario load(const std::string& path);
+
+// Runs one board's steps on the board powered on in this process. Reports
+// each failed step on stderr (expected, found, board time, a screenshot in
+// `output_dir`); returns true when every step passed.
+bool run_board(const Scenario& scenario, const BoardScript& board, const std::string& output_dir);
+
+} // namespace sim::scenario

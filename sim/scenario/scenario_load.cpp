@@ -1,0 +1,315 @@
+// Reading scenario files: every step and key is checked when the file loads.
+#include <yaml-cpp/yaml.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "board_io.h"
+#include "scenario/scenario.h"
+
+namespace sim::scenario {
+namespace {
+
+struct Context {
+    std::string path;
+};
+
+[[noreturn]] void fail(const Context& c, const YAML::Node& node, const std::string& message)
+{
+    const int line = node.Mark().line >= 0 ? node.Mark().line + 1 : 0;
+    throw LoadError(c.path + ":" + std::to_string(line) + ": " + message);
+}
+
+void only_keys(const Context& c, const YAML::Node& node, const std::string& step, const std::set<std::string>& keys)
+{
+    if (!node.IsMap()) fail(c, node, step + " takes a map of settings");
+    for (const auto& item : node) {
+        const std::string key = item.first.as<std::string>();
+        if (!keys.count(key)) {
+            std::string allowed;
+            for (const std::string& k : keys) allowed += (allowed.empty() ? "" : ", ") + k;
+            fail(c, item.first, step + " has no setting '" + key + "' (it takes: " + allowed + ")");
+        }
+    }
+}
+
+template <typename T>
+T get(const Context& c, const YAML::Node& node, const std::string& key, const std::string& step)
+{
+    const YAML::Node value = node[key];
+    if (!value) fail(c, node, step + " needs '" + key + "'");
+    try {
+        return value.as<T>();
+    } catch (const YAML::Exception&) {
+        fail(c, value, step + ": '" + key + "' has the wrong type");
+    }
+}
+
+template <typename T>
+std::optional<T> maybe(const Context& c, const YAML::Node& node, const std::string& key, const std::string& step)
+{
+    if (!node[key]) return std::nullopt;
+    return get<T>(c, node, key, step);
+}
+
+uint16_t colour_of(const Context& c, const YAML::Node& node, const std::string& step)
+{
+    try {
+        const uint32_t value = node.as<uint32_t>();   // yaml-cpp reads 0x... too
+        if (value > 0xFFFF) fail(c, node, step + ": a colour is a 16-bit RGB565 value");
+        return static_cast<uint16_t>(value);
+    } catch (const YAML::Exception&) {
+        fail(c, node, step + ": a colour is a 16-bit RGB565 value such as 0xF800");
+    }
+}
+
+bool level_of(const Context& c, const YAML::Node& node, const std::string& step)
+{
+    const std::string v = node.as<std::string>();
+    if (v == "high" || v == "1" || v == "on" || v == "true") return true;
+    if (v == "low" || v == "0" || v == "off" || v == "false") return false;
+    fail(c, node, step + ": '" + v + "' is neither high nor low");
+}
+
+uint8_t button_of(const Context& c, const YAML::Node& node)
+{
+    static const std::map<std::string, io::Button> kButtons = {
+        {"P4.4", io::Button::Up},    {"up", io::Button::Up},       {"P4.5", io::Button::Right},
+        {"right", io::Button::Right}, {"P5.4", io::Button::Down},   {"down", io::Button::Down},
+        {"P5.5", io::Button::Left},  {"left", io::Button::Left},   {"P4.3", io::Button::JoystickPush},
+        {"push", io::Button::JoystickPush},
+    };
+    const std::string name = node.as<std::string>();
+    const auto found = kButtons.find(name);
+    if (found == kButtons.end()) fail(c, node, "no button '" + name + "' (P4.4, P4.5, P5.4, P5.5, P4.3)");
+    return static_cast<uint8_t>(found->second);
+}
+
+void pin_of(const Context& c, const YAML::Node& node, Step& s)
+{
+    const std::string name = node.as<std::string>();
+    unsigned port = 0, pin = 0;
+    char tail = 0;
+    if (std::sscanf(name.c_str(), "P%u.%u%c", &port, &pin, &tail) != 2 || port < 1 || port > 10 || pin > 7) {
+        fail(c, node, "'" + name + "' is not a pin such as P2.1");
+    }
+    s.port = port;
+    s.pin = pin;
+}
+
+const std::set<std::string> kExpectTiming = {"timeout-ms", "during-ms"};
+
+std::set<std::string> with_timing(std::set<std::string> keys, bool timed)
+{
+    if (timed) keys.insert(kExpectTiming.begin(), kExpectTiming.end());
+    return keys;
+}
+
+Step parse_step(const Context& c, const YAML::Node& item, bool timed);
+
+void parse_timing(const Context& c, const YAML::Node& args, Step& s)
+{
+    s.timeout_ms = maybe<uint64_t>(c, args, "timeout-ms", s.name).value_or(0);
+    s.during_ms = maybe<uint64_t>(c, args, "during-ms", s.name).value_or(0);
+}
+
+Step parse_step(const Context& c, const YAML::Node& item, bool timed)
+{
+    if (!item.IsMap() || item.size() != 1) fail(c, item, "a step is one name with its settings, such as 'delay: 100'");
+    const auto entry = *item.begin();
+    Step s;
+    s.name = entry.first.as<std::string>();
+    s.line = entry.first.Mark().line + 1;
+    const YAML::Node args = entry.second;
+    const std::string& n = s.name;
+    if (n == "delay") {
+        s.kind = Kind::Delay;
+        try {
+            s.ms = args.as<uint64_t>();
+        } catch (const YAML::Exception&) {
+            fail(c, args, "delay takes board milliseconds");
+        }
+    } else if (n == "set-control") {
+        s.kind = Kind::SetControl;
+        static const std::map<std::string, size_t> kSensors = {
+            {"light", 1},        {"thermopile", 2},   {"air-temperature", 1}, {"air-pressure", 1},
+            {"air-humidity", 1}, {"acceleration", 3}, {"tilt", 2},            {"rotation", 3},
+        };
+        std::set<std::string> keys = {"joystick", "button", "pressed"};
+        for (const auto& [name, count] : kSensors) keys.insert(name);
+        only_keys(c, args, n, keys);
+        for (const auto& [name, count] : kSensors) {
+            if (!args[name]) continue;
+            std::vector<double> values;
+            try {
+                if (args[name].IsSequence()) {
+                    values = args[name].as<std::vector<double>>();
+                } else {
+                    values.push_back(args[name].as<double>());
+                }
+            } catch (const YAML::Exception&) {
+                fail(c, args[name], "set-control: " + name + " takes numbers");
+            }
+            if (values.size() != count) {
+                fail(c, args[name], "set-control: " + name + " takes " + std::to_string(count) + " value(s)");
+            }
+            s.sensors.emplace_back(name, values);
+        }
+        if (args["joystick"]) {
+            const auto xy = get<std::vector<double>>(c, args, "joystick", n);
+            if (xy.size() != 2 || xy[0] < -1 || xy[0] > 1 || xy[1] < -1 || xy[1] > 1) {
+                fail(c, args["joystick"], "joystick takes [x, y], each from -1 to 1");
+            }
+            s.joystick = std::make_pair(xy[0], xy[1]);
+        }
+        if (args["button"]) {
+            s.button = button_of(c, args["button"]);
+            s.pressed = level_of(c, args["pressed"] ? args["pressed"] : YAML::Node("true"), n);
+        }
+        if (!s.joystick && !s.button && s.sensors.empty()) {
+            fail(c, args, "set-control needs a joystick, a button or a sensor reading");
+        }
+    } else if (n == "touch") {
+        s.kind = Kind::Touch;
+        only_keys(c, args, n, {"x", "y", "release"});
+        s.release = maybe<bool>(c, args, "release", n).value_or(false);
+        if (!s.release) {
+            s.x = get<double>(c, args, "x", n);
+            s.y = get<double>(c, args, "y", n);
+        }
+    } else if (n == "wait-serial") {
+        s.kind = Kind::WaitSerial;
+        only_keys(c, args, n, {"text", "timeout-ms"});
+        s.text = get<std::string>(c, args, "text", n);
+        parse_timing(c, args, s);
+    } else if (n == "expect-pin") {
+        s.kind = Kind::ExpectPin;
+        only_keys(c, args, n, with_timing({"pin", "level", "input"}, timed));
+        s.driven = !maybe<bool>(c, args, "input", n).value_or(false);
+        pin_of(c, args["pin"] ? args["pin"] : args, s);
+        s.level = level_of(c, args["level"] ? args["level"] : YAML::Node("high"), n);
+        parse_timing(c, args, s);
+    } else if (n == "take-screenshot") {
+        s.kind = Kind::TakeScreenshot;
+        only_keys(c, args, n, {"file", "compare"});
+        s.file = get<std::string>(c, args, "file", n);
+        s.compare = maybe<std::string>(c, args, "compare", n).value_or("");
+    } else if (n == "expect-text") {
+        s.kind = Kind::ExpectText;
+        only_keys(c, args, n, with_timing({"text", "x", "y", "colour"}, timed));
+        s.text = get<std::string>(c, args, "text", n);
+        s.at_x = maybe<uint32_t>(c, args, "x", n);
+        s.at_y = maybe<uint32_t>(c, args, "y", n);
+        if (args["colour"]) s.colour = colour_of(c, args["colour"], n);
+        parse_timing(c, args, s);
+    } else if (n == "expect-pixel") {
+        s.kind = Kind::ExpectPixel;
+        only_keys(c, args, n, with_timing({"x", "y", "colour"}, timed));
+        s.px = get<uint32_t>(c, args, "x", n);
+        s.py = get<uint32_t>(c, args, "y", n);
+        if (s.px >= 320 || s.py >= 240) fail(c, args, "expect-pixel: the screen is 320 x 240");
+        if (!args["colour"]) fail(c, args, "expect-pixel needs 'colour'");
+        s.colour = colour_of(c, args["colour"], n);
+        parse_timing(c, args, s);
+    } else if (n == "expect-led") {
+        s.kind = Kind::ExpectLed;
+        only_keys(c, args, n, with_timing({"led", "colour", "state"}, timed));
+        s.led = get<uint32_t>(c, args, "led", n);
+        if (s.led >= io::kRgbLeds) fail(c, args, "expect-led: LEDs are numbered 0 to 15");
+        const std::string colour = get<std::string>(c, args, "colour", n);
+        if (colour == "red") {
+            s.led_colour = static_cast<uint8_t>(io::Colour::Red);
+        } else if (colour == "green") {
+            s.led_colour = static_cast<uint8_t>(io::Colour::Green);
+        } else if (colour == "blue") {
+            s.led_colour = static_cast<uint8_t>(io::Colour::Blue);
+        } else {
+            fail(c, args["colour"], "expect-led: colour is red, green or blue");
+        }
+        s.on = level_of(c, args["state"] ? args["state"] : YAML::Node("on"), n);
+        parse_timing(c, args, s);
+    } else if (n == "expect-region") {
+        s.kind = Kind::ExpectRegion;
+        only_keys(c, args, n, with_timing({"area", "colours"}, timed));
+        const auto area = get<std::vector<uint32_t>>(c, args, "area", n);
+        if (area.size() != 4 || area[0] > area[2] || area[1] > area[3] || area[2] >= 320 || area[3] >= 240) {
+            fail(c, args["area"], "expect-region: area is [x0, y0, x1, y1] on the 320 x 240 screen");
+        }
+        s.x0 = area[0];
+        s.y0 = area[1];
+        s.x1 = area[2];
+        s.y1 = area[3];
+        if (!args["colours"] || !args["colours"].IsSequence()) fail(c, args, "expect-region needs a list of colours");
+        for (const auto& colour : args["colours"]) s.colours.push_back(colour_of(c, colour, n));
+        parse_timing(c, args, s);
+    } else if (n == "expect-any") {
+        s.kind = Kind::ExpectAny;
+        only_keys(c, args, n, with_timing({"of"}, true));
+        if (!args["of"] || !args["of"].IsSequence() || args["of"].size() == 0) {
+            fail(c, args, "expect-any needs 'of': a list of expectations");
+        }
+        for (const auto& sub : args["of"]) {
+            Step one = parse_step(c, sub, false);
+            if (one.kind < Kind::ExpectPin || one.kind == Kind::TakeScreenshot || one.kind == Kind::ExpectAny) {
+                fail(c, sub, "expect-any lists expectations only (expect-pin, -text, -pixel, -led, -region)");
+            }
+            s.any.push_back(one);
+        }
+        parse_timing(c, args, s);
+    } else {
+        fail(c, entry.first,
+             "unknown step '" + n +
+                 "' (steps: delay, set-control, touch, wait-serial, expect-pin, take-screenshot, expect-text, "
+                 "expect-pixel, expect-led, expect-region, expect-any)");
+    }
+    return s;
+}
+
+std::vector<Step> parse_steps(const Context& c, const YAML::Node& node)
+{
+    if (!node || !node.IsSequence()) fail(c, node, "'steps' is a list of steps");
+    std::vector<Step> steps;
+    for (const auto& item : node) steps.push_back(parse_step(c, item, true));
+    return steps;
+}
+
+} // namespace
+
+Scenario load(const std::string& path)
+{
+    Context c{path};
+    YAML::Node root;
+    try {
+        root = YAML::LoadFile(path);
+    } catch (const YAML::BadFile&) {
+        throw LoadError(path + ": cannot read the file");
+    } catch (const YAML::Exception& e) {
+        throw LoadError(path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg);
+    }
+    Scenario scenario;
+    scenario.path = path;
+    scenario.directory = std::filesystem::path(path).parent_path().string();
+    if (!root.IsMap()) throw LoadError(path + ": a scenario is a map with 'steps' or 'boards'");
+    only_keys(c, root, "a scenario", {"description", "steps", "boards"});
+    if (root["steps"] && root["boards"]) fail(c, root, "a scenario has either 'steps' or 'boards'");
+    if (root["steps"]) {
+        scenario.boards.push_back({"board", {}, parse_steps(c, root["steps"])});
+    } else if (root["boards"] && root["boards"].IsMap()) {
+        scenario.multi_board = true;
+        for (const auto& item : root["boards"]) {
+            BoardScript board;
+            board.name = item.first.as<std::string>();
+            only_keys(c, item.second, "board " + board.name, {"options", "steps"});
+            if (item.second["options"]) board.options = get<std::vector<std::string>>(c, item.second, "options", board.name);
+            board.steps = parse_steps(c, item.second["steps"]);
+            scenario.boards.push_back(board);
+        }
+        if (scenario.boards.empty()) fail(c, root["boards"], "'boards' names no board");
+    } else {
+        fail(c, root, "a scenario needs 'steps' (one board) or 'boards' (several)");
+    }
+    return scenario;
+}
+
+} // namespace sim::scenario

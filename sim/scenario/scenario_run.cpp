@@ -1,0 +1,274 @@
+// Running one board's steps on the board of this process.
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "AsciiLib.h"
+#include "board.h"
+#include "board_io.h"
+#include "board_models.h"
+#include "harness.h"
+#include "png_file.h"
+#include "scenario/scenario.h"
+#include "screen_text.h"
+
+namespace sim::scenario {
+namespace {
+
+constexpr uint64_t kPollNs = 1'000'000;   // expectations are looked at every board millisecond
+constexpr uint64_t kTextPollNs = 50'000'000;   // reading text off the screen is slow
+
+std::string hex(uint16_t colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", colour);
+    return text;
+}
+
+double board_ms() { return static_cast<double>(now_ns()) / 1e6; }
+
+// The screen as the text reader sees it, read again only when it changed.
+struct TextCache {
+    uint64_t version = UINT64_MAX;
+    std::vector<ScreenText> lines;
+    const std::vector<ScreenText>& get()
+    {
+        const DisplayController& display = board().display;
+        if (display.picture_version() != version) {
+            version = display.picture_version();
+            lines = read_screen_text(display.picture(), AsciiLib);
+        }
+        return lines;
+    }
+};
+TextCache text_cache;
+
+struct Check {
+    bool holds;
+    std::string found;
+};
+
+Check check(const Step& s)
+{
+    const DisplayController& display = board().display;
+    switch (s.kind) {
+    case Kind::ExpectPin: {
+        const bool level = board().dio.pin_level(s.port, s.pin);
+        const bool driven = (board().dio.reg(s.port, DigitalIo::DIR) >> s.pin) & 1u;
+        const std::string name = "P" + std::to_string(s.port) + "." + std::to_string(s.pin);
+        if (s.driven && !driven) return {false, name + " is an input, not driven by the board"};
+        return {level == s.level, name + " " + (level ? "high" : "low")};
+    }
+    case Kind::WaitSerial: {
+        const std::string& text = io::back_channel_text();
+        return {text.find(s.text) != std::string::npos, "back channel: \"" + text + "\""};
+    }
+    case Kind::ExpectText: {
+        const auto& lines = text_cache.get();
+        for (const ScreenText& line : lines) {
+            const size_t at = line.text.find(s.text);
+            if (at == std::string::npos) continue;
+            if (s.colour && line.colour != *s.colour) continue;
+            if (s.at_x && line.x + 8 * at != *s.at_x) continue;
+            if (s.at_y && line.y != *s.at_y) continue;
+            return {true, ""};
+        }
+        return {false, lines.empty() ? std::string("no text on the screen") : describe_screen_text(lines)};
+    }
+    case Kind::ExpectPixel: {
+        const uint16_t colour = display.pixel(s.px, s.py);
+        return {colour == *s.colour, "pixel (" + std::to_string(s.px) + ", " + std::to_string(s.py) + ") " + hex(colour)};
+    }
+    case Kind::ExpectLed: {
+        const LedMode mode = io::rgb_led(s.led, static_cast<io::Colour>(s.led_colour));
+        const bool on = mode != LedMode::Off;
+        return {on == s.on, "LED " + std::to_string(s.led) + " " + (on ? "on" : "off")};
+    }
+    case Kind::ExpectRegion: {
+        for (uint32_t y = s.y0; y <= s.y1; ++y) {
+            for (uint32_t x = s.x0; x <= s.x1; ++x) {
+                const uint16_t colour = display.pixel(x, y);
+                bool allowed = false;
+                for (uint16_t c : s.colours) allowed = allowed || c == colour;
+                if (!allowed) {
+                    return {false, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") " + hex(colour)};
+                }
+            }
+        }
+        return {true, ""};
+    }
+    case Kind::ExpectAny: {
+        std::string found;
+        for (const Step& one : s.any) {
+            const Check c = check(one);
+            if (c.holds) return c;
+            found += (found.empty() ? "" : "; ") + c.found;
+        }
+        return {false, found};
+    }
+    default:
+        return {true, ""};
+    }
+}
+
+std::string describe(const Step& s)
+{
+    std::ostringstream o;
+    switch (s.kind) {
+    case Kind::ExpectPin:
+        o << "P" << s.port << "." << s.pin << (s.driven ? " driven" : "") << (s.level ? " high" : " low");
+        break;
+    case Kind::WaitSerial: o << "back-channel text \"" << s.text << "\""; break;
+    case Kind::ExpectText:
+        o << "text \"" << s.text << "\"";
+        if (s.at_x) o << " at x " << *s.at_x;
+        if (s.at_y) o << " at y " << *s.at_y;
+        if (s.colour) o << " in " << hex(*s.colour);
+        break;
+    case Kind::ExpectPixel: o << "pixel (" << s.px << ", " << s.py << ") " << hex(*s.colour); break;
+    case Kind::ExpectLed:
+        o << (s.led_colour == 0 ? "red" : s.led_colour == 1 ? "green" : "blue") << " LED " << s.led
+          << (s.on ? " on" : " off");
+        break;
+    case Kind::ExpectRegion: {
+        o << "area [" << s.x0 << ", " << s.y0 << ", " << s.x1 << ", " << s.y1 << "] only in";
+        for (uint16_t c : s.colours) o << " " << hex(c);
+        break;
+    }
+    case Kind::ExpectAny: {
+        o << "any of: ";
+        for (size_t i = 0; i < s.any.size(); ++i) o << (i ? " | " : "") << describe(s.any[i]);
+        break;
+    }
+    default: o << s.name;
+    }
+    if (s.timeout_ms) o << ", within " << s.timeout_ms << " ms";
+    if (s.during_ms) o << ", for " << s.during_ms << " ms";
+    return o.str();
+}
+
+bool uses_text(const Step& s)
+{
+    if (s.kind == Kind::ExpectText) return true;
+    for (const Step& one : s.any) {
+        if (uses_text(one)) return true;
+    }
+    return false;
+}
+
+// Waits until the step holds (up to its time-out), then keeps it holding for
+// its `during-ms`. Returns what was found when it fails.
+std::optional<std::string> await(const Step& s)
+{
+    const uint64_t poll = uses_text(s) ? kTextPollNs : kPollNs;
+    const uint64_t deadline = now_ns() + s.timeout_ms * 1'000'000u;
+    Check c = check(s);
+    while (!c.holds) {
+        if (now_ns() >= deadline) return "never held; last found: " + c.found;
+        run_for_ns(poll);
+        c = check(s);
+    }
+    const uint64_t until = now_ns() + s.during_ms * 1'000'000u;
+    while (now_ns() < until) {
+        run_for_ns(poll);
+        c = check(s);
+        if (!c.holds) return "stopped holding: " + c.found;
+    }
+    return std::nullopt;
+}
+
+std::string output_path(const std::string& dir, const std::string& file)
+{
+    std::filesystem::create_directories(dir);
+    return (std::filesystem::path(dir) / file).string();
+}
+
+std::optional<std::string> screenshot(const Scenario& scenario, const Step& s, const std::string& dir)
+{
+    const Picture picture = board().display.picture();
+    const std::string path = output_path(dir, s.file);
+    if (!write_png(path, picture)) return "cannot write " + path;
+    std::printf("[%.3f ms] screenshot %s\n", board_ms(), path.c_str());
+    if (s.compare.empty()) return std::nullopt;
+    const std::string reference = (std::filesystem::path(scenario.directory) / s.compare).string();
+    const std::optional<Picture> expected = read_png(reference);
+    if (!expected) return "cannot read the reference image " + reference;
+    if (expected->width != picture.width || expected->height != picture.height) {
+        return "the reference image " + reference + " is " + std::to_string(expected->width) + " x " +
+               std::to_string(expected->height);
+    }
+    uint32_t differing = 0;
+    std::string first;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            if (picture.at(x, y) != expected->at(x, y)) {
+                if (differing++ == 0) {
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + hex(picture.at(x, y)) +
+                            ", the reference has " + hex(expected->at(x, y));
+                }
+            }
+        }
+    }
+    if (differing == 0) return std::nullopt;
+    return std::to_string(differing) + " pixels differ from " + reference + "; first " + first;
+}
+
+void set_sensor(const std::string& name, const std::vector<double>& v)
+{
+    if (name == "light") io::set_light(v[0]);
+    if (name == "thermopile") io::set_thermopile(v[0], v[1]);
+    if (name == "air-temperature") io::set_air_temperature(v[0]);
+    if (name == "air-pressure") io::set_air_pressure(v[0]);
+    if (name == "air-humidity") io::set_air_humidity(v[0]);
+    if (name == "acceleration") io::set_acceleration(v[0], v[1], v[2]);
+    if (name == "tilt") io::set_tilt(v[0], v[1]);
+    if (name == "rotation") io::set_rotation(v[0], v[1], v[2]);
+}
+
+} // namespace
+
+bool run_board(const Scenario& scenario, const BoardScript& script, const std::string& output_dir)
+{
+    uint32_t number = 0;
+    for (const Step& s : script.steps) {
+        ++number;
+        std::optional<std::string> failure;
+        switch (s.kind) {
+        case Kind::Delay: run_for_ms(s.ms); break;
+        case Kind::SetControl:
+            if (s.joystick) io::set_joystick(s.joystick->first, s.joystick->second);
+            if (s.button) io::set_button(static_cast<io::Button>(*s.button), s.pressed);
+            for (const auto& [name, v] : s.sensors) set_sensor(name, v);
+            break;
+        case Kind::Touch:
+            if (s.release) {
+                board().touch.lift();
+            } else {
+                board().touch.touch(s.x, s.y);
+            }
+            break;
+        case Kind::TakeScreenshot: failure = screenshot(scenario, s, output_dir); break;
+        default: failure = await(s); break;
+        }
+        if (main_returned()) failure = "the firmware's main returned";
+        if (failure) {
+            const std::string shot = output_path(output_dir, script.name + "-failure.png");
+            write_png(shot, board().display.picture());
+            std::fprintf(stderr,
+                         "FAILED %s step %u (%s:%d) %s\n"
+                         "  expected: %s\n"
+                         "  found:    %s\n"
+                         "  at:       board time %.3f ms\n"
+                         "  screen:   %s\n",
+                         script.name.c_str(), number, scenario.path.c_str(), s.line, s.name.c_str(),
+                         describe(s).c_str(), failure->c_str(), board_ms(), shot.c_str());
+            return false;
+        }
+    }
+    std::printf("[%.3f ms] %s: all %u steps passed\n", board_ms(), script.name.c_str(), number);
+    return true;
+}
+
+} // namespace sim::scenario
