@@ -34,7 +34,7 @@ constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kBlack = 0x0000;
 // After answering the client, the host keeps answering repeats of its address
 // until this many receive waits in a row bring nothing.
-constexpr uint32_t kJoinQuietWaits = 3;
+constexpr uint32_t kJoinQuietWaits = 4;
 
 void ButtonsOnPort(uint32_t port, uint8_t pins)
 {
