@@ -9,6 +9,7 @@ declare -A description=(
     [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
+    [inkrelay]="two-board sketch pad: strokes, undo and shake-to-clear relayed between the boards"
 )
 
 if [ $# -eq 0 ]; then
@@ -56,6 +57,28 @@ case "$program" in
             output="$(pwd)/build/demo/paddlelink"
             rm -rf "$output"
             "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
+            echo "screenshots of both boards: $output"
+        fi
+        ;;
+    inkrelay)
+        binary="build/sim/apps/inkrelay/inkrelay"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # Two boards in two windows, with the sketch pad's touch panel.
+            echo "host and client windows: press W (Up) on one board to make it the host,"
+            echo "S (Down) on the other to make it the client; draw with the mouse,"
+            echo "arrows pick the colour, D and A change the size, Space resets the brush,"
+            echo "W shows the peer's drawing and S comes back (or undoes), X shakes the board."
+            "$binary" --window --board host --panel inkrelay "$@" &
+            host=$!
+            "$binary" --window --board client --panel inkrelay "$@" &
+            client=$!
+            trap 'kill $host $client 2>/dev/null' INT TERM
+            wait $host $client
+        else
+            # No display: a demonstration from a scenario, with screenshots.
+            output="$(pwd)/build/demo/inkrelay"
+            rm -rf "$output"
+            "$binary" --scenario apps/inkrelay/demo_sketch.yaml --output "$output" "$@"
             echo "screenshots of both boards: $output"
         fi
         ;;
