@@ -23,6 +23,10 @@ namespace sim {
 namespace {
 
 constexpr uint64_t kFrameMs = 33;   // about 30 frames a second at wall-clock pace
+// The shake key jolts the board: both accelerometer axes well beyond full
+// scale of the sensor's smaller ranges for a moment, then the board at rest.
+constexpr double kShakeG = 8.0;
+constexpr uint64_t kShakeMs = 200;
 
 struct Module {
     void* handle = nullptr;
@@ -78,9 +82,18 @@ ZolkaWindowView view_of_board(const Picture& lcd)
     return v;
 }
 
-// Hands the person's input to the board, changing only what changed.
-void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last)
+// Hands the person's input to the board, changing only what changed. A shake
+// starts when its key goes down and ends kShakeMs of board time later.
+void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last, uint64_t& shake_until_ms)
 {
+    const uint64_t now_ms = now_ns() / 1000000u;
+    if (in.shake && !last.shake) {
+        io::set_acceleration(kShakeG, -kShakeG, 1.0);
+        shake_until_ms = now_ms + kShakeMs;
+    } else if (shake_until_ms != 0 && now_ms >= shake_until_ms) {
+        io::set_acceleration(0.0, 0.0, 1.0);
+        shake_until_ms = 0;
+    }
     TouchController& touch = board().touch;
     if (in.pen_down && (!last.pen_down || in.pen_x != last.pen_x || in.pen_y != last.pen_y)) {
         touch.touch(in.pen_x, in.pen_y);
@@ -112,6 +125,7 @@ bool run_with_window(const WindowOptions& options)
     }
     pace_to_wall_clock(true);
     ZolkaWindowInput last{};
+    uint64_t shake_until_ms = 0;
     bool quit = false;
     while (!quit && !main_returned()) {
         uint64_t step = kFrameMs;
@@ -127,7 +141,7 @@ bool run_with_window(const WindowOptions& options)
         input.quit = false;
         m.update(window, &view, &input);
         quit = input.quit;
-        apply(input, last);
+        apply(input, last, shake_until_ms);
     }
     if (!options.capture_path.empty()) {
         std::vector<uint8_t> rgb(4096u * 4096u * 3u);

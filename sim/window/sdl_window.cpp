@@ -1,8 +1,8 @@
 // The board's window (SDL2): the LCD scaled up, the sixteen RGB LEDs and the
 // launchpad's own LEDs beside it, and a legend of the controls. The mouse on
 // the LCD is the touch pen; the arrow keys push the joystick (with Shift half
-// way); W, A, S, D are the Up, Left, Down and Right buttons and Space the
-// joystick's push.
+// way); W, A, S, D are the Up, Left, Down and Right buttons, Space the
+// joystick's push and X shakes the board.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -112,7 +112,7 @@ void render(Window& w)
     static const char* const kLegend[][2] = {
         {"mouse", "touch pen on the LCD"}, {"arrows", "joystick"},     {"Shift+arrows", "joystick half way"},
         {"W A S D", "buttons Up Left"},    {"", "Down Right"},         {"Space", "joystick push"},
-        {"Esc", "quit"},
+        {"X", "shake the board"},          {"Esc", "quit"},
     };
     text(w, x, y, "Controls", kText);
     y += 20;
@@ -174,6 +174,7 @@ extern "C" void zolka_window_update(void* window, const ZolkaWindowView* view, Z
     input->buttons[2] = keys[SDL_SCANCODE_S];
     input->buttons[3] = keys[SDL_SCANCODE_A];
     input->buttons[4] = keys[SDL_SCANCODE_SPACE];
+    input->shake = keys[SDL_SCANCODE_X];
     int mx = 0, my = 0;
     const Uint32 mouse = SDL_GetMouseState(&mx, &my);
     const double px = double(mx - kMargin) / w.scale, py = double(my - kMargin) / w.scale;

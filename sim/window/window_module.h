@@ -32,6 +32,7 @@ struct ZolkaWindowInput {
     double joystick_x;  // -1 full left .. +1 full right
     double joystick_y;  // -1 full up .. +1 full down
     bool buttons[5];
+    bool shake;         // the shake key is down
 };
 
 // Opens the window with the LCD drawn scale x scale; null when there is no
