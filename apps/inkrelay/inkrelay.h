@@ -122,6 +122,8 @@ void Receive(void);
 void SendStroke(const BrushStroke_t* stroke);
 void Undo(void);
 void ReceiveStroke(void);
+// Applies one received packet, once checked, to the peer list.
+void TakePacket(const Packet_t* packet);
 
 // ---- Brush input (brush_input.cpp) -------------------------------------------------------
 void ProcessTouch(void);

@@ -61,8 +61,13 @@ void ReceiveStroke(void)
     const long result = ReceiveData(Bytes(&packet), sizeof packet);
     ZOLKA_SignalSemaphore(&cc3100);
     if (result == -1) return;
+    TakePacket(&packet);
+}
+
+void TakePacket(const Packet_t* packet)
+{
     BrushStroke_t stroke{};
-    const PeerAction action = CheckPacket(packet, &stroke);
+    const PeerAction action = CheckPacket(*packet, &stroke);
     uint16_t count = state.friendStackPos;
     if (ApplyPeerAction(action, &count)) {
         friendQueue.strokes[count] = stroke;
