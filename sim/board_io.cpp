@@ -104,6 +104,15 @@ void set_rotation(double x_dps, double y_dps, double z_dps) { board().inertial.s
 
 LedMode rgb_led(uint32_t led, Colour colour) { return chip(colour).output(led); }
 
+uint16_t rgb_led_mask(Colour colour)
+{
+    uint16_t mask = 0;
+    for (uint32_t led = 0; led < kRgbLeds; ++led) {
+        if (rgb_led(led, colour) != LedMode::Off) mask = static_cast<uint16_t>(mask | (1u << led));
+    }
+    return mask;
+}
+
 const std::vector<RgbLedChange>& rgb_led_history() { return rgb_history; }
 
 bool onboard_led(OnboardLed led)

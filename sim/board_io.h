@@ -45,6 +45,8 @@ void set_rotation(double x_dps, double y_dps, double z_dps);
 constexpr uint32_t kRgbLeds = 16;
 enum class Colour : uint8_t { Red, Green, Blue };
 LedMode rgb_led(uint32_t led, Colour colour);
+// Bit i set when LED i of that colour is lit (on or at a PWM rate).
+uint16_t rgb_led_mask(Colour colour);
 // Each channel that changed, in order.
 struct RgbLedChange {
     uint64_t ns;
