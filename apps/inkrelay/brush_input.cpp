@@ -27,11 +27,11 @@ void ProcessTouch(void)
             if (TouchToStroke(x, y, state.currentBrush, &stroke)) {
                 // The stack position is shared with the undo button and the clear.
                 const int32_t mask = StartCriticalSection();
-                StrokeCounts counts{state.stackPos, state.lastSentStroke, state.undo};
+                StrokeCounts counts = OwnCounts();
                 const uint16_t at = counts.stackPos;
                 if (AppendStroke(&counts)) {
                     selfQueue.strokes[at] = stroke;
-                    state.stackPos = counts.stackPos;
+                    SetOwnCounts(counts);
                 }
                 EndCriticalSection(mask);
             }
@@ -57,11 +57,9 @@ void ReadJoystick(void)
 void ClearOwnStrokes(void)
 {
     const int32_t mask = StartCriticalSection();
-    StrokeCounts counts{state.stackPos, state.lastSentStroke, state.undo};
+    StrokeCounts counts = OwnCounts();
     ClearCounts(&counts);
-    state.stackPos = counts.stackPos;
-    state.lastSentStroke = counts.lastSentStroke;
-    state.undo = counts.undo;
+    SetOwnCounts(counts);
     EndCriticalSection(mask);
 }
 

@@ -105,6 +105,12 @@ extern semaphore_t lcdLock;   // drawing and touch reads (the display and touch 
 extern semaphore_t globalState;
 
 // ---- Start-up, join and buttons (main.cpp) ---------------------------------------------
+// The own list's counts (stackPos, lastSentStroke, undo) taken together and
+// put back together. Handlers and threads both change them: callers outside
+// a handler mask interrupts around the read, change and write.
+struct StrokeCounts;
+StrokeCounts OwnCounts(void);
+void SetOwnCounts(const StrokeCounts& counts);
 void WaitInit(void);
 void initInterrupts(void);
 void InitHost(void);

@@ -80,16 +80,26 @@ void SendAnswer(void)
     SendData(&answer, state.ip, sizeof answer);
 }
 
-// An undo press on the own drawing, against the link thread's use of the same counts.
+// An undo press on the own drawing (the handler runs with interrupts masked).
 void UndoPressed(void)
 {
-    StrokeCounts counts{state.stackPos, state.lastSentStroke, state.undo};
+    StrokeCounts counts = OwnCounts();
     TakeBackStroke(&counts);
+    SetOwnCounts(counts);
+}
+} // namespace
+
+StrokeCounts OwnCounts(void)
+{
+    return StrokeCounts{state.stackPos, state.lastSentStroke, state.undo};
+}
+
+void SetOwnCounts(const StrokeCounts& counts)
+{
     state.stackPos = counts.stackPos;
     state.lastSentStroke = counts.lastSentStroke;
     state.undo = counts.undo;
 }
-} // namespace
 
 // ---- Buttons ------------------------------------------------------------------------------
 

@@ -37,11 +37,10 @@ void Send(void)
         // shared with the undo button's handler, hence the masked interrupts.
         ZOLKA_WaitSemaphore(&cc3100);
         const int32_t mask = StartCriticalSection();
-        StrokeCounts counts{state.stackPos, state.lastSentStroke, state.undo};
+        StrokeCounts counts = OwnCounts();
         uint16_t index = 0;
         const NextSend next = PickNextSend(&counts, &index);
-        state.lastSentStroke = counts.lastSentStroke;
-        state.undo = counts.undo;
+        SetOwnCounts(counts);
         const BrushStroke_t stroke = selfQueue.strokes[index];
         EndCriticalSection(mask);
         if (next == NextSend::UndoPacket) {
