@@ -1,6 +1,7 @@
-// Inkrelay's peer list and drawing on the simulated board: hostile packets
-// (unknown headers, any size and position) draw nothing outside the canvas,
-// and a flood that fills the peer list still leaves undo and clear working.
+// Inkrelay's drawing thread and peer list on the simulated board: hostile
+// packets (unknown headers, any size and position) draw nothing outside the
+// canvas, a flood that fills the peer list still leaves undo and clear
+// working, and an undo erases its strokes without writing the list.
 #include <random>
 
 #include "../kernel/kernel_harness.h"
@@ -17,16 +18,19 @@ constexpr uint32_t kHostilePackets = 3000;
 std::mt19937 random_bytes(2024);
 volatile uint32_t fed = 0;
 
-void StartPeerView()
+void StartDrawing(uint8_t board)
 {
     LCD_Init(false);
     ZOLKA_InitSemaphore(&cc3100, 1);
     ZOLKA_InitSemaphore(&lcdLock, 1);
     ZOLKA_InitSemaphore(&globalState, 1);
-    state.currentBoard = PEER_BOARD;
+    state.currentBoard = board;
+    state.currentBrush = {{255}, 8};
     ZOLKA_AddThread(Draw, 3, "Draw");
     ZOLKA_AddThread(IdleThread, 254, "idle");
 }
+
+void StartPeerView() { StartDrawing(PEER_BOARD); }
 
 void FeedHostile()
 {
@@ -65,7 +69,7 @@ TEST(PeerPackets, HostilePacketsDrawNothingOutsideTheCanvas)
         StartPeerView();
         ZOLKA_AddThread(FeedHostile, 5, "feed");
     });
-    sim::run_for_ms(500);
+    for (int ms = 0; ms < 5000 && Pixel(286, 219) != 0xFFFF; ms += 10) sim::run_for_ms(10);
     EXPECT_TRUE(OutsideCanvasBlack());
     while (fed < kHostilePackets) {
         sim::run_for_ms(100);
@@ -112,6 +116,46 @@ TEST(PeerPackets, AFullPeerListStillTakesUndoAndClear)
         for (uint32_t x = 27; x <= 286; x += 3) ASSERT_EQ(Pixel(x, y), 0xFFFF) << x << "," << y;
     }
     EXPECT_TRUE(OutsideCanvasBlack());
+}
+
+bool AreaIs(uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, uint16_t colour)
+{
+    for (uint32_t y = y0; y <= y1; ++y) {
+        for (uint32_t x = x0; x <= x1; ++x) {
+            if (Pixel(x, y) != colour) return false;
+        }
+    }
+    return true;
+}
+
+TEST(DrawThread, UndoErasesWithoutWritingTheList)
+{
+    kernel_test::boot([] {
+        // Three black size-8 strokes apart from each other, all sent.
+        selfQueue.strokes[0] = {{{255}, 8}, {73, 84}};    // x 96..103, y 96..103
+        selfQueue.strokes[1] = {{{255}, 8}, {173, 84}};   // x 196..203
+        selfQueue.strokes[2] = {{{255}, 8}, {73, 150}};   // y 162..169
+        state.stackPos = 3;
+        state.lastSentStroke = 3;
+        StartDrawing(OWN_BOARD);
+    });
+    // The first pass draws the canvas, then the strokes.
+    for (int ms = 0; ms < 5000 && !(Pixel(286, 219) == 0xFFFF && Pixel(96, 169) == 0x0000); ms += 10) {
+        sim::run_for_ms(10);
+    }
+    sim::run_for_ms(50);
+    ASSERT_TRUE(AreaIs(96, 103, 96, 103, 0x0000));
+    ASSERT_TRUE(AreaIs(196, 203, 96, 103, 0x0000));
+    ASSERT_TRUE(AreaIs(96, 103, 162, 169, 0x0000));
+    state.stackPos = 1;   // two undos
+    sim::run_for_ms(100);
+    EXPECT_TRUE(AreaIs(96, 103, 96, 103, 0x0000));
+    EXPECT_TRUE(AreaIs(196, 203, 96, 103, 0xFFFF));
+    EXPECT_TRUE(AreaIs(96, 103, 162, 169, 0xFFFF));
+    // The entries past the list's end are as they were: a stroke stored there
+    // meanwhile keeps its colour.
+    EXPECT_EQ(selfQueue.strokes[1].brush.color.c, 255);
+    EXPECT_EQ(selfQueue.strokes[2].brush.color.c, 255);
 }
 
 } // namespace
