@@ -48,7 +48,13 @@ void ReadJoystick(void)
             int16_t x = 0;
             int16_t y = 0;
             GetJoystickCoordinates(&x, &y);
-            state.currentBrush.color.c = ColourFromJoystick(x, y, state.currentBrush.color.c);
+            // Written only when it changes, and not over a brush reset the
+            // button's handler made meanwhile.
+            const uint8_t before = state.currentBrush.color.c;
+            const uint8_t colour = ColourFromJoystick(x, y, before);
+            const int32_t mask = StartCriticalSection();
+            if (colour != before && state.currentBrush.color.c == before) state.currentBrush.color.c = colour;
+            EndCriticalSection(mask);
         }
         sleep(kJoystickPeriodMs);
     }
