@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "sim_log.h"
@@ -15,7 +17,7 @@ namespace {
 
 constexpr size_t kLongestDatagram = 65535;
 
-sockaddr_in socket_address(uint32_t loopback_address, uint16_t port)
+sockaddr_in socket_address(uint32_t loopback_address, uint16_t port = run_network().air_port)
 {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -25,6 +27,41 @@ sockaddr_in socket_address(uint32_t loopback_address, uint16_t port)
 }
 
 } // namespace
+
+std::optional<RunNetwork> run_network_named(const char* setting)
+{
+    if (setting == nullptr) {
+        return RunNetwork{kAirPort, "the machine's shared loopback, port " + std::to_string(kAirPort) +
+                                        " (runs not started through scripts/own_network.sh meet there)"};
+    }
+    const std::string text = setting;
+    if (text == "namespace") {
+        return RunNetwork{kAirPort, "this run's own network namespace, loopback port " + std::to_string(kAirPort)};
+    }
+    unsigned lane = 0;
+    int end = 0;
+    if (std::sscanf(setting, "lane %u%n", &lane, &end) == 1 && setting[end] == '\0' && lane >= 1 && lane <= kLanes) {
+        const uint16_t port = static_cast<uint16_t>(kAirPort + lane);
+        return RunNetwork{port, "lane " + std::to_string(lane) + " of the machine's loopback, port " +
+                                    std::to_string(port) + " (no network namespace for this run)"};
+    }
+    return std::nullopt;
+}
+
+const RunNetwork& run_network()
+{
+    static const RunNetwork network = [] {
+        const char* setting = std::getenv("ZOLKA_NETWORK");
+        const std::optional<RunNetwork> named = run_network_named(setting);
+        if (!named) {
+            fatal("ZOLKA_NETWORK='%s' names no network: 'namespace', or 'lane N' with N from 1 to %u", setting,
+                  static_cast<unsigned>(kLanes));
+        }
+        log("simulated air: %s", named->description.c_str());
+        return *named;
+    }();
+    return network;
+}
 
 std::string dotted(uint32_t a)
 {
@@ -39,7 +76,7 @@ bool LoopbackAir::hold(uint32_t network_address)
     release();
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) fatal("cannot open a UDP socket for the simulated Wi-Fi: %s", std::strerror(errno));
-    const sockaddr_in local = socket_address(loopback_of(network_address), kAirPort);
+    const sockaddr_in local = socket_address(loopback_of(network_address));
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         close(fd);
         return false;
@@ -59,7 +96,10 @@ void LoopbackAir::release()
 bool LoopbackAir::send(uint32_t to_network_address, uint16_t port, const uint8_t* bytes, size_t length)
 {
     if (fd_ < 0) return false;
-    const sockaddr_in to = socket_address(loopback_of(to_network_address), port);
+    // The air carries port 5001 only: a datagram for another port reaches
+    // nobody, and must not reach another run's lane.
+    if (port != kAirPort) return true;
+    const sockaddr_in to = socket_address(loopback_of(to_network_address));
     return sendto(fd_, bytes, length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
            static_cast<ssize_t>(length);
 }
