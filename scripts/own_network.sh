@@ -20,7 +20,8 @@ case "$mode" in
     *) echo "own_network: ZOLKA_NETWORK_MODE='$mode': auto, namespace or lane" >&2; exit 2 ;;
 esac
 if [ "$mode" = auto ] && [[ "${DISPLAY:-}" == ?*:* ]] && [[ "${DISPLAY}" != unix:* ]]; then
-    mode=lane   # a TCP display lives on the machine's network
+    mode=lane
+    echo "own_network: the display $DISPLAY is reached over TCP; taking a lane of the machine's loopback" >&2
 fi
 
 if [ "$mode" != lane ]; then
