@@ -16,14 +16,22 @@
 #include "sim_log.h"
 
 namespace sim {
+namespace {
+
+void print(const char* prefix, const char* format, std::va_list args)
+{
+    std::fputs(prefix, stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+}
+
+} // namespace
 
 void log(const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    std::fputs("air_probe: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    print("air_probe: ", format, args);
     va_end(args);
 }
 
@@ -31,9 +39,7 @@ void fatal(const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    std::fputs("air_probe: FATAL: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    print("air_probe: FATAL: ", format, args);
     va_end(args);
     std::exit(kFatalExitStatus);
 }
