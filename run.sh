@@ -9,6 +9,9 @@ declare -A description=(
     [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
+    [heatqueue]="kernel exercise: sensor FIFOs to LED bars, a report on the back channel while it is dark"
+    [heatlog]="kernel exercise: the same, second form, on FIFOs that overwrite their oldest word"
+    [tribeat]="kernel exercise: three round-robin threads show tilt, light and rotation on the LEDs"
 )
 
 if [ $# -eq 0 ]; then
@@ -63,6 +66,19 @@ case "$program" in
             "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
             echo "screenshots of both boards: $output"
         fi
+        ;;
+    heatqueue|heatlog|tribeat)
+        binary="build/sim/apps/exercises/$program/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # A window: the LEDs, and keys for what the sensors feel ([ ] light,
+            # - = air temperature, Ctrl+arrows tilt, comma and full stop turn);
+            # the back channel's lines appear in this terminal.
+            exec "$binary" --window "$@"
+        fi
+        # No display: a scripted demonstration; the LED masks and the
+        # back-channel lines are printed as they change.
+        exec "$binary" --scenario "apps/exercises/$program/demo.yaml" --output "build/demo/$program" \
+            --print-leds "$@"
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of
