@@ -5,8 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +16,7 @@ namespace sim::wifi {
 namespace {
 
 constexpr size_t kLongestDatagram = 65535;
+static_assert(kLanes <= 999, "a lane's number is read as one to three digits");
 
 sockaddr_in socket_address(uint32_t loopback_address, uint16_t port = run_network().air_port)
 {
@@ -38,9 +39,13 @@ std::optional<RunNetwork> run_network_named(const char* setting)
     if (text == "namespace") {
         return RunNetwork{kAirPort, "this run's own network namespace, loopback port " + std::to_string(kAirPort)};
     }
-    unsigned lane = 0;
-    int end = 0;
-    if (std::sscanf(setting, "lane %u%n", &lane, &end) == 1 && setting[end] == '\0' && lane >= 1 && lane <= kLanes) {
+    // "lane " and one to three digits, nothing else: a longer number cannot wrap round into range.
+    const std::string prefix = "lane ";
+    const std::string digits = text.substr(std::min(prefix.size(), text.size()));
+    const bool well_formed = text.compare(0, prefix.size(), prefix) == 0 && !digits.empty() && digits.size() <= 3 &&
+                             digits.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned lane = well_formed ? static_cast<unsigned>(std::stoul(digits)) : 0;
+    if (lane >= 1 && lane <= kLanes) {
         const uint16_t port = static_cast<uint16_t>(kAirPort + lane);
         return RunNetwork{port, "lane " + std::to_string(lane) + " of the machine's loopback, port " +
                                     std::to_string(port) + " (no network namespace for this run)"};

@@ -8,43 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "network/loopback_air.h"
-#include "sim_log.h"
-
-namespace sim {
-namespace {
-
-void print(const char* prefix, const char* format, std::va_list args)
-{
-    std::fputs(prefix, stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-}
-
-} // namespace
-
-void log(const char* format, ...)
-{
-    std::va_list args;
-    va_start(args, format);
-    print("air_probe: ", format, args);
-    va_end(args);
-}
-
-void fatal(const char* format, ...)
-{
-    std::va_list args;
-    va_start(args, format);
-    print("air_probe: FATAL: ", format, args);
-    va_end(args);
-    std::exit(kFatalExitStatus);
-}
-
-} // namespace sim
 
 int main(int argc, char** argv)
 {
