@@ -37,8 +37,9 @@ unset ZOLKA_NETWORK_MODE
 
 log=$(ZOLKA_NETWORK="lane 0" "$probe" $address 2>&1)
 status=$?
-[ $status -eq 70 ] && grep -q "ZOLKA_NETWORK='lane 0' names no network" <<<"$log" ||
-    { echo "$log"; fail "a lane the simulator does not have was not refused (exit $status)"; }
+if [ $status -ne 70 ] || ! grep -q "ZOLKA_NETWORK='lane 0' names no network" <<<"$log"; then
+    echo "$log"; fail "a lane the simulator does not have was not refused (exit $status)"
+fi
 
 [ $failures -eq 0 ] && echo "own network test passed"
 exit $((failures != 0))

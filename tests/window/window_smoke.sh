@@ -13,7 +13,7 @@ launch=${3:-}
 mkdir -p "$out"
 rm -f "$out/window.png" "$out/lcd.png"
 
-xvfb-run -a -s "-screen 0 1280x800x24" $launch "$program" --window --run-ms 1500 \
+xvfb-run -a -s "-screen 0 1280x800x24" ${launch:+"$launch"} "$program" --window --run-ms 1500 \
     --window-screenshot "$out/window.png" --screenshot "$out/lcd.png"
 test -s "$out/window.png" || { echo "no window screenshot"; exit 1; }
 test -s "$out/lcd.png" || { echo "no LCD screenshot"; exit 1; }
