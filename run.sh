@@ -31,10 +31,15 @@ if [ -z "${description[$program]+set}" ]; then
     exit 2
 fi
 
-source scripts/packages.sh
-ensure_packages "${zolka_build_packages[@]}"
-cmake --preset sim >/dev/null
-cmake --build --preset sim --target "$program" >/dev/null
+if [ -z "${ZOLKA_NETWORK:-}" ]; then
+    source scripts/packages.sh
+    ensure_packages "${zolka_build_packages[@]}"
+    cmake --preset sim >/dev/null
+    cmake --build --preset sim --target "$program" >/dev/null
+    # The boards of this run get a network of their own, so this run never
+    # meets another (a test run, another ./run.sh) on the loopback.
+    exec scripts/own_network.sh ./run.sh "$program" "$@"
+fi
 
 # A two-board program: a host and a client window when a display is present
 # (Escape closes a window); otherwise its demonstration scenario on two
