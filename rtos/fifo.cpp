@@ -18,7 +18,7 @@ FIFO_t FIFOs[zolka::kFifoCount];
 
 namespace {
 
-constexpr bool kKeepSixteen = zolka_settings::kFifo == zolka_rules::Fifo::KeepSixteen;
+constexpr bool kKeepSixteen = zolka::kBuild.fifo == zolka_rules::Fifo::KeepSixteen;
 uint32_t queued[zolka::kFifoCount];   // words in each FIFO's buffer
 
 int32_t* step(FIFO_t& f, int32_t* p)

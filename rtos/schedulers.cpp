@@ -141,8 +141,8 @@ void ZOLKA_Scheduler(void)
 // Called by the context switch only, with interrupts masked.
 void ZOLKA_RunScheduler(void)
 {
-    constexpr Scheduler rule = zolka_settings::kScheduler;
-    if constexpr (rule == Scheduler::Reference) {
+    constexpr Scheduler rule = zolka::kBuild.scheduler;
+    if constexpr (rule == Scheduler::HeadSecondOfEquals) {
         ZOLKA_Scheduler_Priority();
     } else if constexpr (rule == Scheduler::FirstReadyFromHead) {
         CurrentlyRunningThread = first_ready_from_head();

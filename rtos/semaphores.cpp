@@ -20,7 +20,7 @@ void ZOLKA_InitSemaphore(semaphore_t* s, int32_t value)
 // Takes a unit, blocking while none is free. Called from: threads only.
 void ZOLKA_WaitSemaphore(semaphore_t* s)
 {
-    if constexpr (zolka_settings::kSemaphores == zolka_rules::Semaphores::Spinning) {
+    if constexpr (zolka::kBuild.semaphores == zolka_rules::Semaphores::Spinning) {
         // Tribeat: spin with interrupts open while nothing is free, then take
         // a unit; the round-robin tick moves on to the other threads meanwhile.
         for (;;) {
@@ -54,7 +54,7 @@ void ZOLKA_SignalSemaphore(semaphore_t* s)
 {
     const int32_t state = StartCriticalSection();
     *s = *s + 1;
-    if (zolka_settings::kSemaphores == zolka_rules::Semaphores::Blocking && *s <= 0) {
+    if (zolka::kBuild.semaphores == zolka_rules::Semaphores::Blocking && *s <= 0) {
         tcb_t* t = CurrentlyRunningThread->next;
         for (uint32_t i = 0; i < zolka::kThreadSlots; ++i, t = t->next) {
             if (t->blocked == s) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "../kernel/kernel_harness.h"
+#include "driverlib.h"
 #include "virtual_cpu.h"
 
 using namespace kernel_test;
@@ -14,8 +15,8 @@ using namespace zolka_rules;
 namespace {
 
 constexpr std::string_view kBuild = ZOLKA_TEST_BUILD;
-constexpr bool kRoundRobin = zolka_settings::kPriorities == Priorities::None;
-constexpr bool kLargerIsUrgent = zolka_settings::kPriorities == Priorities::HigherIsMoreUrgent;
+constexpr bool kRoundRobin = zolka::kBuild.priorities == Priorities::None;
+constexpr bool kLargerIsUrgent = zolka::kBuild.priorities == Priorities::HigherIsMoreUrgent;
 // The least urgent priority, the one the builds' idle threads use.
 constexpr int kIdle = kLargerIsUrgent ? 1 : 255;
 
@@ -148,14 +149,14 @@ void sleeper()
 
 TEST(KernelRules, SleepWakesAtTheBuildsTick)
 {
-    if constexpr (zolka_settings::kSleep == Sleep::None) GTEST_SKIP() << "no sleep in this build";
+    if constexpr (zolka::kBuild.sleep == Sleep::None) GTEST_SKIP() << "no sleep in this build";
     boot_and_launch([] {
         add(&sleeping::sleeper, kLargerIsUrgent ? 10 : 1, "S");
         add(&spin_forever, kIdle, "I");
     });
     sim::run_for_ms(80);
     EXPECT_EQ(sleeping::woke - sleeping::asked, 5u);   // the fifth tick after the call, in every build
-    if constexpr (zolka_settings::kSleep == Sleep::AtEqualTime) {
+    if constexpr (zolka::kBuild.sleep == Sleep::AtEqualTime) {
         EXPECT_EQ(sleeping::zero_woke, UINT32_MAX) << "0 ms waits until SystemTime wraps";
     } else {
         EXPECT_EQ(sleeping::zero_woke, sleeping::zero_asked + 1) << "0 ms wakes at the next tick";
@@ -296,6 +297,28 @@ TEST(KernelRules, TickVectorTableAndFloatingPointSetUp)
     EXPECT_EQ(ram_table, expects_ram_table);
     const bool stacking = (uint32_t(FPU_FPCCR) & 0xC0000000u) != 0;
     EXPECT_EQ(stacking, kBuild != "golf");
+}
+
+// The tick's reload at another clock: MCLK halved to 24 MHz before launch. A
+// reload derived from the clock follows it (1 ms is 24000 cycles); a fixed one
+// stays at 48000 cycles.
+TEST(KernelRules, TickReloadAtAnotherClock)
+{
+    boot_and_launch([] {
+        CS_initClockSignal(CS_MCLK, CS_HFXTCLK_SELECT, CS_CLOCK_DIVIDER_2);
+        add(&startup::thread, 3, "T");
+    });
+    sim::run_for_ms(30);
+    ASSERT_TRUE(startup::launched);
+    ASSERT_EQ(CS_getMCLK(), 24000000u);
+    struct Row {
+        TickReload rule;
+        uint32_t load;
+    };
+    constexpr Row kRows[] = {{TickReload::FromClock, 23999u}, {TickReload::Fixed48000, 47999u}};
+    for (const Row& row : kRows) {
+        if (row.rule == zolka::kBuild.tick_reload) EXPECT_EQ(uint32_t(SYSTICK_LOAD), row.load);
+    }
 }
 
 namespace lumetrail_kill {
