@@ -5,16 +5,25 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-declare -A description=(
-    [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
-    [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
-    [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
-)
+# The programs come from apps/programs.txt (name | folder | drivers | what it
+# is); a program can run once its folder holds its sources (CMakeLists.txt).
+trim() { local text="${1#"${1%%[![:space:]]*}"}"; printf '%s' "${text%"${text##*[![:space:]]}"}"; }
+declare -A description=() folder=()
+order=()
+while IFS='|' read -r name dir _drivers what; do
+    name=$(trim "$name")
+    case "$name" in ''|'#'*) continue ;; esac
+    dir=$(trim "$dir")
+    [ -f "$dir/CMakeLists.txt" ] || continue
+    description[$name]=$(trim "$what")
+    folder[$name]=$dir
+    order+=("$name")
+done < apps/programs.txt
 
 if [ $# -eq 0 ]; then
     echo "usage: ./run.sh <program> [simulator options]"
     echo "programs:"
-    for program in "${!description[@]}"; do
+    for program in "${order[@]}"; do
         printf '  %-14s %s\n' "$program" "${description[$program]}"
     done
     exit 0
@@ -36,10 +45,10 @@ case "$program" in
     kernel_demo)
         # No display yet: run ten seconds of board time, paced to the wall clock,
         # and show what the board did.
-        exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
+        exec "build/sim/${folder[$program]}/$program" --run-ms 10000 --realtime "$@"
         ;;
     paddlelink)
-        binary="build/sim/apps/paddlelink/paddlelink"
+        binary="build/sim/${folder[$program]}/$program"
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
             # Two boards in two windows. In each: W is B0 (P4.4), D is B2 (P4.5),
             # the arrow keys push the joystick, Escape closes the window.
@@ -63,10 +72,22 @@ case "$program" in
         # In a window when a display is present; otherwise eight seconds of
         # board time and a screenshot of the LCD.
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-            exec "build/sim/apps/$program/$program" --window "$@"
+            exec "build/sim/${folder[$program]}/$program" --window "$@"
         fi
         mkdir -p build/screenshots
-        "build/sim/apps/$program/$program" --run-ms 8000 --screenshot build/screenshots/lcd_demo.png "$@"
+        "build/sim/${folder[$program]}/$program" --run-ms 8000 --screenshot build/screenshots/lcd_demo.png "$@"
         echo "screenshot: build/screenshots/lcd_demo.png"
+        ;;
+    *)
+        # Any other program: one board in a window when a display is present;
+        # otherwise its demo scenario (demo.yaml in its folder), with screenshots.
+        binary="build/sim/${folder[$program]}/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            exec "$binary" --window "$@"
+        fi
+        output="$(pwd)/build/demo/$program"
+        rm -rf "$output"
+        "$binary" --scenario "${folder[$program]}/demo.yaml" --output "$output" "$@"
+        echo "screenshots: $output"
         ;;
 esac
