@@ -68,6 +68,19 @@ case "$program" in
             echo "screenshots of both boards: $output"
         fi
         ;;
+    heatqueue|heatlog|tribeat)
+        binary="build/sim/${folder[$program]}/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # A window: the LEDs, and keys for what the sensors feel ([ ] light,
+            # - = air temperature, Ctrl+arrows tilt, comma and full stop turn);
+            # the back channel's lines appear in this terminal.
+            exec "$binary" --window "$@"
+        fi
+        # No display: a scripted demonstration; the LED masks and the
+        # back-channel lines are printed as they change.
+        exec "$binary" --scenario "${folder[$program]}/demo.yaml" --output "build/demo/$program" \
+            --print-leds "$@"
+        ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of
         # board time and a screenshot of the LCD.
