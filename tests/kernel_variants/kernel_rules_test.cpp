@@ -154,6 +154,51 @@ BUILD_TEST(!kRoundRobin, KernelRules, TheMoreUrgentThreadRuns)
     for (uint32_t tick = 1; tick <= 5; ++tick) EXPECT_EQ(running_after_tick(tick), "HIGH") << "tick " << tick;
 }
 
+namespace launch_rule {
+std::string first;
+void record_first(const char* name)
+{
+    if (first.empty()) first = name;
+    for (;;) {
+    }
+}
+void a() { record_first("A"); }
+void b() { record_first("B"); }
+void c() { record_first("C"); }
+} // namespace launch_rule
+
+// ZOLKA_Launch itself, whichever launch the program's main calls: A (slot 0)
+// is the least urgent, B and C are equal and more urgent; the thread that
+// runs first is the one the build's launch rule names.
+BUILD_TEST(kRules.launch != Launch::SchedulerChoice, KernelRules, LaunchStartsTheThreadItsRuleNames)
+{
+    static std::string head_at_launch;
+    kernel_test::launch = false;
+    boot([] {
+        add(&launch_rule::a, kLargerIsUrgent ? 2 : 9, "A");
+        add(&launch_rule::b, kLargerIsUrgent ? 8 : 3, "B");
+        add(&launch_rule::c, kLargerIsUrgent ? 8 : 3, "C");
+        head_at_launch = name_of(head);
+        ZOLKA_Launch();
+    });
+    sim::run_for_us(500);   // less than a tick: no switch yet
+    struct Row {
+        Launch rule;
+        std::string expected;
+    };
+    const Row kRows[] = {
+        {Launch::Slot0, "A"},
+        {Launch::Head, head_at_launch},
+        // The first of the most urgent met walking the ring on from slot 0: C, the
+        // later of the two equals, stands before B in the ring.
+        {Launch::MostUrgentFromSlot0, "C"},
+    };
+    for (const Row& row : kRows) {
+        if (row.rule == kRules.launch) EXPECT_EQ(launch_rule::first, row.expected);
+    }
+    if (!kRoundRobin && kRules.launch == Launch::Head) EXPECT_NE(head_at_launch, "A");
+}
+
 namespace sleeping {
 // Volatile: these are written just before a thread spins for ever, where the
 // compiler could otherwise drop a store that no later code of the thread reads.
