@@ -21,7 +21,7 @@ void ZOLKA_InitSemaphore(semaphore_t* s, int32_t value)
 void ZOLKA_WaitSemaphore(semaphore_t* s)
 {
     if constexpr (zolka::kBuild.semaphores == zolka_rules::Semaphores::Spinning) {
-        // Tribeat: spin with interrupts open while nothing is free, then take
+        // Spinning: spin with interrupts open while nothing is free, then take
         // a unit; the round-robin tick moves on to the other threads meanwhile.
         // The spinner marks what it waits for, so that the holder's release
         // hands the processor on (see ZOLKA_SignalSemaphore).

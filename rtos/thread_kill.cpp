@@ -163,7 +163,7 @@ tcb_t* ZOLKA_GetThread(threadId_t id)
     return nullptr;
 }
 
-// Rallyon: the idle thread (priority 1) survives, wherever its slot is.
+// KillAll(id): the idle thread (priority 1) survives, wherever its slot is.
 void KillAll(threadId_t id)
 {
     constexpr uint8_t kIdlePriority = 1;
