@@ -41,6 +41,33 @@ ensure_packages "${zolka_build_packages[@]}"
 cmake --preset sim >/dev/null
 cmake --build --preset sim --target "$program" >/dev/null
 
+# A two-board program: a host and a client window when a display is present
+# (Escape closes a window); otherwise its demonstration scenario on two
+# headless boards, with screenshots of both.
+#   two_boards <program> <demo scenario> <window options> <hint> [simulator options]
+two_boards() {
+    local name=$1 demo=$2 window_options=$3 hint=$4
+    shift 4
+    local binary="build/sim/${folder[$name]}/$name"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+        echo "$hint"
+        # shellcheck disable=SC2086  # the window options are separate words
+        "$binary" --window --board host $window_options "$@" &
+        local host=$!
+        # shellcheck disable=SC2086
+        "$binary" --window --board client $window_options "$@" &
+        local client=$!
+        trap "kill $host $client 2>/dev/null" INT TERM
+        wait $host $client
+    else
+        local output
+        output="$(pwd)/build/demo/$name"
+        rm -rf "$output"
+        "$binary" --scenario "$demo" --output "$output" "$@"
+        echo "screenshots of both boards: $output"
+    fi
+}
+
 case "$program" in
     kernel_demo)
         # No display yet: run ten seconds of board time, paced to the wall clock,
@@ -48,25 +75,18 @@ case "$program" in
         exec "build/sim/${folder[$program]}/$program" --run-ms 10000 --realtime "$@"
         ;;
     paddlelink)
-        binary="build/sim/${folder[$program]}/$program"
-        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
-            # Two boards in two windows. In each: W is B0 (P4.4), D is B2 (P4.5),
-            # the arrow keys push the joystick, Escape closes the window.
-            echo "host and client windows: press W (B0) on one board to make it the host,"
-            echo "D (B2) on the other to make it the client; the arrow keys move your paddle."
-            "$binary" --window --board host "$@" &
-            host=$!
-            "$binary" --window --board client "$@" &
-            client=$!
-            trap 'kill $host $client 2>/dev/null' INT TERM
-            wait $host $client
-        else
-            # No display: a demonstration match from a scenario, with screenshots.
-            output="$(pwd)/build/demo/paddlelink"
-            rm -rf "$output"
-            "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
-            echo "screenshots of both boards: $output"
-        fi
+        # W is B0 (P4.4), D is B2 (P4.5), the arrow keys push the joystick.
+        two_boards paddlelink apps/paddlelink/demo_match.yaml "" \
+            "host and client windows: press W (B0) on one board to make it the host,
+D (B2) on the other to make it the client; the arrow keys move your paddle." "$@"
+        ;;
+    inkrelay)
+        # The sketch pad's own touch panel; W is Up, S Down, X shakes the board.
+        two_boards inkrelay apps/inkrelay/demo_sketch.yaml "--panel inkrelay" \
+            "host and client windows: press W (Up) on one board to make it the host,
+S (Down) on the other to make it the client; draw with the mouse,
+arrows pick the colour, D and A change the size, Space resets the brush,
+W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$@"
         ;;
     heatqueue|heatlog|tribeat)
         binary="build/sim/${folder[$program]}/$program"
