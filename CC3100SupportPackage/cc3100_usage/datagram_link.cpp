@@ -6,8 +6,10 @@
 // address it sends to. A host learns its peers from join records: every
 // game's join record starts with the client's own address (4 bytes,
 // little-endian), and a datagram from a stranger counts only if it is such a
-// record carrying its sender's address and a client place is still free.
-// Peers stay peers until power-off. Datagrams from anyone else are dropped
+// record carrying its sender's address and a client place is still free; the
+// board's own address is never a peer. Every board sends from port 5001, so a
+// datagram from any other port is no board's. Peers stay peers until the role
+// is set again (once per power-up). Datagrams from anyone else are dropped
 // without a trace, and the link never sends to an address it has not verified.
 #include <cstring>
 
@@ -57,6 +59,11 @@ uint32_t littleEndianWord(const uint8_t* bytes)
 bool acceptFrom(const SlSockAddrIn_t& sender, const uint8_t* bytes, int16_t count, bool startsRecord)
 {
     const uint32_t from = sl_Htonl(sender.sin_addr.s_addr);
+    // Only the system's port, and never the board's own address (a forged
+    // join from it would make the host its own client and lock the real one out).
+    if (sl_Htons(sender.sin_port) != kLinkPort || from == localIP) {
+        return false;
+    }
     if (linkRole == Client) {
         return from == wifi_settings::kSendTo;
     }
@@ -113,6 +120,7 @@ bool awaitDatagram(SlTimeval_t* wait)
 void LinkSetRole(playerType playerRole)
 {
     linkRole = playerRole;
+    peerCount = 0;
 }
 
 long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)

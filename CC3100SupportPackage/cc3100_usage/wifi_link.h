@@ -48,8 +48,8 @@ uint32_t getLocalIP(void);
 long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE);
 
-// Tells the datagram link the role bring-up chose (whose peers it accepts).
-// Called from: initCC3100.
+// Tells the datagram link the role bring-up chose (whose peers it accepts);
+// the link starts with no peers. Called from: initCC3100.
 void LinkSetRole(playerType playerRole);
 
 } // extern "C"

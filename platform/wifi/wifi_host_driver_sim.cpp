@@ -315,14 +315,15 @@ int16_t sl_RecvFrom(int16_t sd, void* buffer, int16_t length, int16_t flags, SlS
     const uint64_t wait_ns = model::non_blocking(sd) ? 0 : (timeout == 0 ? kForever : timeout);
     if (!waitFor(wait_ns, [&] { return model::readable(sd, now()); })) return SL_ERROR_TRY_AGAIN;
     uint32_t sender = 0;
-    const int16_t count =
-        model::receive(sd, now(), static_cast<uint8_t*>(buffer), static_cast<uint16_t>(length), &sender);
+    uint16_t senderPort = 0;
+    const int16_t count = model::receive(sd, now(), static_cast<uint8_t*>(buffer), static_cast<uint16_t>(length),
+                                         &sender, &senderPort);
     if (count < 0) return count;
     spend(static_cast<uint64_t>(count) * kByteNs);
     if (from && fromLength && *fromLength >= sizeof(SlSockAddrIn_t)) {
         SlSockAddrIn_t in{};
         in.sin_family = SL_AF_INET;
-        in.sin_port = sl_Htons(sim::wifi::kAirPort);
+        in.sin_port = sl_Htons(senderPort);
         in.sin_addr.s_addr = sl_Htonl(sender);
         std::memcpy(from, &in, sizeof in);
         *fromLength = sizeof in;

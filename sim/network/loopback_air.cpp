@@ -118,6 +118,11 @@ bool LoopbackAir::receive(Datagram& out)
     const ssize_t n = recvfrom(fd_, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &from_size);
     if (n < 0) return false;
     out.from = ntohl(from.sin_addr.s_addr);
+    // Every board sends from the run's air port, which the boards know as
+    // 5001; a sender on any other port (another lane's 5001 among them) is
+    // no board of this run and keeps a port other than 5001.
+    const uint16_t port = ntohs(from.sin_port);
+    out.from_port = port == run_network().air_port ? kAirPort : (port == kAirPort ? 0 : port);
     out.bytes.assign(buffer, buffer + n);
     return true;
 }

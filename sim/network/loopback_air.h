@@ -45,6 +45,7 @@ std::string dotted(uint32_t address);
 
 struct Datagram {
     uint32_t from = 0;          // sender's loopback address
+    uint16_t from_port = 0;     // sender's port as the boards see it: 5001 when it sent from this run's air
     std::vector<uint8_t> bytes;
 };
 

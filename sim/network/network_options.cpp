@@ -4,15 +4,20 @@
 #include <cstring>
 
 #include "network/wifi_processor.h"
+#include "number_text.h"
 
 namespace sim::wifi {
 namespace {
 
+// A datagram held back longer than a day of board time would never arrive in any run.
+constexpr uint64_t kLongestDelayMs = 86'400'000;
+
 bool parse_share(const char* text, double& share)
 {
-    char* end = nullptr;
-    share = std::strtod(text, &end);
-    return end != text && *end == '\0' && share >= 0.0 && share <= 1.0;
+    const std::optional<double> value = parse_finite(text);
+    if (!value || *value < 0.0 || *value > 1.0) return false;
+    share = *value;
+    return true;
 }
 
 } // namespace
@@ -39,18 +44,19 @@ bool parse_network_option(int& i, int argc, char** argv, std::string& error)
         if (!parse_share(value, f.duplicate_share)) error = "--net-duplicate takes a share from 0 to 1";
     } else if (option == "--net-delay") {
         const char* colon = std::strchr(value, ':');
-        char* end = nullptr;
         const std::string share(value, colon ? static_cast<size_t>(colon - value) : std::strlen(value));
-        const unsigned long ms = colon ? std::strtoul(colon + 1, &end, 10) : 0;
-        if (colon == nullptr || !parse_share(share.c_str(), f.delay_share) || end == colon + 1 || *end != '\0') {
-            error = "--net-delay takes SHARE:MS, a share from 0 to 1 and milliseconds";
+        // A delay is board milliseconds: digits only, so "-5" is refused, not wrapped round.
+        const std::optional<uint64_t> ms = colon ? parse_whole(colon + 1, kLongestDelayMs) : std::nullopt;
+        if (!ms || !parse_share(share.c_str(), f.delay_share)) {
+            error = "--net-delay takes SHARE:MS, a share from 0 to 1 and milliseconds from 0 to " +
+                    std::to_string(kLongestDelayMs);
+        } else {
+            f.delay_ns = *ms * 1'000'000u;
         }
-        f.delay_ns = static_cast<uint64_t>(ms) * 1'000'000u;
     } else {
-        char* end = nullptr;
-        const unsigned long seed = std::strtoul(value, &end, 10);
-        if (end == value || *end != '\0') error = "--net-seed takes a whole number";
-        f.seed = static_cast<uint32_t>(seed);
+        const std::optional<uint64_t> seed = parse_whole(value, UINT32_MAX);
+        if (!seed) error = "--net-seed takes a whole number from 0 to " + std::to_string(UINT32_MAX);
+        f.seed = static_cast<uint32_t>(seed.value_or(0));
     }
     if (error.empty()) set_faults(f);
     return true;

@@ -32,6 +32,7 @@ struct Queued {
     uint64_t due_ns;
     uint64_t order;
     uint32_t from;   // network address
+    uint16_t from_port;
     std::vector<uint8_t> bytes;
 };
 
@@ -149,7 +150,7 @@ void pump(uint64_t now_ns)
         const uint32_t from = network_of(d.from, p.air.address());
         for (int copy = choice.duplicate ? 2 : 1; copy > 0; --copy) {
             if (p.queue.size() >= kReceiveQueueDatagrams) break;
-            p.queue.push_back(Queued{now_ns + choice.delay_ns, p.order++, from, d.bytes});
+            p.queue.push_back(Queued{now_ns + choice.delay_ns, p.order++, from, d.from_port, d.bytes});
         }
     }
 }
@@ -401,7 +402,7 @@ bool readable(int16_t sd, uint64_t now_ns)
     return next_due(now_ns) != processor().queue.end();
 }
 
-int16_t receive(int16_t sd, uint64_t now_ns, uint8_t* buffer, uint16_t length, uint32_t* from)
+int16_t receive(int16_t sd, uint64_t now_ns, uint8_t* buffer, uint16_t length, uint32_t* from, uint16_t* from_port)
 {
     Processor& p = processor();
     const Socket* s = socket_at(sd);
@@ -411,8 +412,10 @@ int16_t receive(int16_t sd, uint64_t now_ns, uint8_t* buffer, uint16_t length, u
     auto it = next_due(now_ns);
     if (it == p.queue.end()) return kTryAgain;
     const size_t n = std::min<size_t>(length, it->bytes.size());
-    std::memcpy(buffer, it->bytes.data(), n);
+    // An empty datagram has no bytes (and its vector no storage) to copy.
+    if (n > 0) std::memcpy(buffer, it->bytes.data(), n);
     *from = it->from;
+    *from_port = it->from_port;
     ++p.delivered;
     ++p.delivered_by_sender[it->from];
     p.queue.erase(it);

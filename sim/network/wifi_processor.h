@@ -95,9 +95,9 @@ uint64_t receive_timeout_ns(int16_t sd);
 bool non_blocking(int16_t sd);
 // Takes in what has arrived on the air; true when `sd` has a datagram due by `now_ns`.
 bool readable(int16_t sd, uint64_t now_ns);
-// Hands over the next datagram (at most `length` bytes of it) and its sender's
-// network address; kTryAgain when none is due.
-int16_t receive(int16_t sd, uint64_t now_ns, uint8_t* buffer, uint16_t length, uint32_t* from);
+// Hands over the next datagram (at most `length` bytes of it), its sender's
+// network address and port; kTryAgain when none is due.
+int16_t receive(int16_t sd, uint64_t now_ns, uint8_t* buffer, uint16_t length, uint32_t* from, uint16_t* from_port);
 int16_t send(int16_t sd, const uint8_t* bytes, uint16_t length, uint32_t to, uint16_t port);
 
 // ---- What happened, for tests ---------------------------------------------------------

@@ -182,6 +182,48 @@ TEST(Datagrams, AHostSendsOnlyToTheClientItVerified)
     EXPECT_EQ(binds, 1);
 }
 
+// A join is taken only from port 5001, every board's, and never from the host's
+// own address: forged joins from the host's address and from another port of a
+// client's address come first, and the host still takes the real client.
+TEST(Datagrams, AHostTakesNoJoinFromItsOwnAddressOrAnotherPort)
+{
+    constexpr uint32_t kClient = host_number(150);
+    constexpr uint16_t kOtherPort = 6001;
+    AirSocket client(kClient);
+    AirSocket forger_at_host(wifi_settings::kHostAddress, kOtherPort);
+    AirSocket forger_at_client(kClient, kOtherPort);
+    ASSERT_TRUE(client.ok() && forger_at_host.ok() && forger_at_client.ok());
+    boot_board([] {
+        initCC3100(Host);
+        ReceiveData(record, sizeof record);
+        step_done();
+        wait_release(2);
+        while (ReceiveData(record, sizeof record) < 0) {
+        }
+        std::memcpy(&joined_address, record, 4);
+        SendData(record, joined_address, sizeof record);
+        SendData(record, wifi_settings::kHostAddress, sizeof record);
+        step_done();
+    }, false);
+    ASSERT_TRUE(run_until([] { return finished >= 1; }, 2000));
+
+    const auto join_from = [](uint32_t address, uint8_t mark) {
+        std::vector<uint8_t> join = pattern(10, mark);
+        std::memcpy(join.data(), &address, 4);
+        return join;
+    };
+    forger_at_host.send(wifi_settings::kHostAddress, join_from(wifi_settings::kHostAddress, 10));
+    forger_at_client.send(wifi_settings::kHostAddress, join_from(kClient, 20));
+    client.send(wifi_settings::kHostAddress, join_from(kClient, 30));
+    release_and_run(2);
+    EXPECT_EQ(joined_address, kClient);
+    EXPECT_EQ(record[4], 34) << "a forged join was taken";
+    // Both sends reach the client: the host never became its own peer.
+    EXPECT_EQ(client.take_all().size(), 2u);
+    EXPECT_EQ(forger_at_host.take_all().size(), 0u);
+    EXPECT_EQ(sim::wifi::sent_to(wifi_settings::kHostAddress), 0u);
+}
+
 // ---- Faults on the air, set by the simulator's command-line options ----------------------------
 
 struct FaultCase {
@@ -248,6 +290,8 @@ TEST(AirFaults, BadOptionValuesAreRefused)
     const std::vector<std::vector<std::string>> bad = {
         {"--net-drop", "1.5"}, {"--net-drop", "x"}, {"--net-duplicate", "-0.1"},
         {"--net-delay", "0.5"}, {"--net-delay", "0.5:"}, {"--net-seed", "seven"}, {"--net-drop"},
+        {"--net-drop", "nan"}, {"--net-delay", "0.5:-5"}, {"--net-delay", "0.5:9999999999999999999"},
+        {"--net-seed", "-1"}, {"--net-seed", "4294967296"}, {"--net-duplicate", "0.5x"},
     };
     for (std::vector<std::string> args : bad) {
         args.insert(args.begin(), "sim");

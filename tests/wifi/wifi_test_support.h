@@ -85,11 +85,13 @@ inline uint64_t board_ms() { return sim::now_ns() / 1'000'000u; }
 // ---- A test's own socket on the air, standing in for another board -------------------------
 class AirSocket {
 public:
-    // Holds `address` of the test network (its loopback address, port 5001).
-    explicit AirSocket(uint32_t address)
+    // Holds `address` of the test network (its loopback address, port 5001),
+    // or, with `other_port`, that loopback port: a sender that is no board.
+    explicit AirSocket(uint32_t address, uint16_t other_port = 0)
     {
         fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_in local = to_socket_address(address);
+        if (other_port != 0) local.sin_port = htons(other_port);
         ok_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
     }
     ~AirSocket()

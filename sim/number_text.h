@@ -1,0 +1,18 @@
+// Numbers read from text the user wrote (the command line, scenario files):
+// the whole text must be the number, and a value out of range is refused
+// rather than wrapped round or cut.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+// Decimal digits only (no sign, no spaces), at most `most`.
+std::optional<uint64_t> parse_whole(const std::string& text, uint64_t most = UINT64_MAX);
+// An optional '-' and decimal digits, within int64_t.
+std::optional<int64_t> parse_integer(const std::string& text);
+// A finite decimal number (not NaN, not infinite).
+std::optional<double> parse_finite(const std::string& text);
+
+} // namespace sim
