@@ -61,13 +61,15 @@ void DrawGamesWon(uint8_t games, uint16_t y, uint16_t color)
 
 // ---- Client link ------------------------------------------------------------------------
 
-void TakeStateRecord(const GameState_t* received)
+bool TakeStateRecord(const GameState_t* received)
 {
+    if (!StateRecordValid(*received)) return false;
     GameState_t checked = *received;
     CheckStateRecord(&checked);
     const SpecificPlayerInfo_t own = gamestate.player;
     std::memcpy(&gamestate, &checked, sizeof gamestate);
     gamestate.player = own;
+    return true;
 }
 
 void ReceiveDataFromHost(void)
@@ -78,8 +80,7 @@ void ReceiveDataFromHost(void)
         const long result = ReceiveData(reinterpret_cast<uint8_t*>(&received), sizeof received);
         ZOLKA_SignalSemaphore(&CC3100_SEMAPHORE);
         sleep(kReceivePauseMs);
-        if (result < 0) continue;
-        TakeStateRecord(&received);
+        if (result < 0 || !TakeStateRecord(&received)) continue;
         if (gamestate.gameDone == 1) {
             ZOLKA_AddThread(EndOfGameClient, 0, 0xFFFFFFFF, "END_GAME_CLIENT_");
         }
@@ -156,7 +157,14 @@ void UpdatePlayerOnScreen(PrevPlayer_t* prevPlayerIn, GeneralPlayerInfo_t* outPl
     const int16_t y = PaddleRow(outPlayer);
     const int32_t d = c > p ? c - p : p - c;
     ZOLKA_WaitSemaphore(&LCDREADY);
-    if (c > p) {
+    if (d > 2 * PADDLE_HALF_WIDTH) {
+        // A jump past the paddle's own width: the strips below would leave
+        // the columns between the old and the new paddle coloured.
+        FillOnScreen(p - PADDLE_HALF_WIDTH, p + PADDLE_HALF_WIDTH, y - kPaddleHalfHeight, y + kPaddleHalfHeight,
+                     kBlack);
+        FillOnScreen(c - PADDLE_HALF_WIDTH, c + PADDLE_HALF_WIDTH, y - kPaddleHalfHeight, y + kPaddleHalfHeight,
+                     outPlayer->color);
+    } else if (c > p) {
         FillOnScreen(p - PADDLE_HALF_WIDTH, p - PADDLE_HALF_WIDTH + d, y - kPaddleHalfHeight, y + kPaddleHalfHeight,
                      kBlack);
         FillOnScreen(p + PADDLE_HALF_WIDTH, p + PADDLE_HALF_WIDTH + d, y - kPaddleHalfHeight, y + kPaddleHalfHeight,

@@ -161,10 +161,11 @@ void EndOfGameClient(void)
         SendData(Bytes(&gamestate.player), wifi_settings::kSendTo, sizeof gamestate.player);
         GameState_t received;
         if (ReceiveData(Bytes(&received), sizeof received) < 0) continue;
-        if (received.gameDone != 1) {
-            TakeStateRecord(&received);
-            break;
-        }
+        // The host's choice comes after it counted the same game as this
+        // board: a state whose games won differ from this board's is not it.
+        const bool sameCount = received.overallScores[0] == gamestate.overallScores[0] &&
+                               received.overallScores[1] == gamestate.overallScores[1];
+        if (received.gameDone != 1 && sameCount && TakeStateRecord(&received)) break;
     }
     gamestate.player.ready = 0;
 

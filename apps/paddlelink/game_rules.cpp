@@ -147,6 +147,30 @@ int16_t Clip(int32_t value, int16_t low, int16_t high)
 }
 } // namespace
 
+bool StateRecordValid(const GameState_t& received)
+{
+    for (const GeneralPlayerInfo_t& paddle : received.players) {
+        if (ClampPaddleCenter(paddle.currentCenter) != paddle.currentCenter) return false;
+    }
+    for (const Ball_t& ball : received.balls) {
+        if (!ball.alive && !ball.kill) continue;
+        if (ball.currentCenterX <= LEFT_WALL_INNER || ball.currentCenterX + BALL_SIZE > RIGHT_WALL_INNER) return false;
+        if (ball.currentCenterY < 0 || ball.currentCenterY + BALL_SIZE > SCREEN_HEIGHT) return false;
+    }
+    const uint8_t host = received.LEDScores[0];
+    const uint8_t client = received.LEDScores[1];
+    if (host > WINNING_SCORE || client > WINNING_SCORE) return false;
+    const bool someoneWon = host == WINNING_SCORE || client == WINNING_SCORE;
+    if (host == WINNING_SCORE && client == WINNING_SCORE) return false;
+    if (received.gameDone > 1 || (received.gameDone == 1) != someoneWon) return false;
+    if (received.winner > 1) return false;
+    if (received.winner == 1) {
+        const bool counted = host == 0 && client == 0 && received.gameDone == 0;
+        if (!counted || received.overallScores[0] + received.overallScores[1] == 0) return false;
+    }
+    return true;
+}
+
 void CheckStateRecord(GameState_t* received)
 {
     received->players[0].position = BOTTOM;

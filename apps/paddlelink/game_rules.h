@@ -59,3 +59,11 @@ int16_t CheckedDisplacement(int16_t displacement);
 // them, paddle centres within the walls, balls on the screen, and points
 // within the LED bars. The client's own record is not touched here.
 void CheckStateRecord(GameState_t* received);
+
+// Whether a received state is one the host can send: paddle centres within
+// their limits (ClampPaddleCenter keeps them), every ball in a slot that is drawn (alive or being erased)
+// inside the field between the walls, points below WINNING_SCORE during a
+// game, gameDone set exactly when one side has WINNING_SCORE and the other
+// fewer, and the match's end (winner 1) only with a game finished and counted
+// (no points on the LEDs, a game won). A state that fails is dropped whole.
+bool StateRecordValid(const GameState_t& received);

@@ -142,9 +142,10 @@ void DrawPlayer(GeneralPlayerInfo_t* player);
 void UpdatePlayerOnScreen(PrevPlayer_t* prevPlayerIn, GeneralPlayerInfo_t* outPlayer);
 void UpdateBallOnScreen(PrevBall_t* previousBall, Ball_t* currentBall, uint16_t outColor);
 // Takes a received state record into gamestate once its fields are checked:
-// the client's own record stays, paddle centres and ball positions are
-// clipped to the screen, points are kept within the LED bars.
-void TakeStateRecord(const GameState_t* received);
+// a state the host cannot send (StateRecordValid) is dropped and false
+// returned; otherwise the client's own record stays, paddle centres and ball
+// positions are clipped to the screen, points are kept within the LED bars.
+bool TakeStateRecord(const GameState_t* received);
 
 // ---- End of game (end_of_game.cpp) --------------------------------------------------------------
 void EndOfGameHost(void);

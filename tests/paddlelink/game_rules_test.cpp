@@ -182,6 +182,50 @@ TEST(ReceivedRecords, StatesAreClippedBeforeDrawing)
     }
 }
 
+// States the host never sends are dropped whole: each row is a state in
+// play (no points, paddles at the start, one ball mid-field) with one change.
+TEST(Rules, StateRecordValidHoldsTheGamesInvariants)
+{
+    struct Case {
+        const char* what;
+        void (*change)(GameState_t&);
+        bool valid;
+    };
+    static const Case cases[] = {
+        {"a state in play", [](GameState_t&) {}, true},
+        {"paddles at both limits", [](GameState_t& s) { s.players[0].currentCenter = 73; s.players[1].currentCenter = 248; }, true},
+        {"paddle left of its limit", [](GameState_t& s) { s.players[0].currentCenter = 72; }, false},
+        {"paddle right of its limit", [](GameState_t& s) { s.players[1].currentCenter = 249; }, false},
+        {"ball against the left wall", [](GameState_t& s) { s.balls[0].currentCenterX = 41; }, true},
+        {"ball over the left wall", [](GameState_t& s) { s.balls[0].currentCenterX = 40; }, false},
+        {"ball against the right wall", [](GameState_t& s) { s.balls[0].currentCenterX = 275; }, true},
+        {"ball over the right wall", [](GameState_t& s) { s.balls[0].currentCenterX = 276; }, false},
+        {"ball below the screen", [](GameState_t& s) { s.balls[0].currentCenterY = 236; }, false},
+        {"ball above the screen", [](GameState_t& s) { s.balls[0].currentCenterY = -1; }, false},
+        {"ball being erased over a wall", [](GameState_t& s) { s.balls[0] = {0, 0, 0xFFFF, 0, 1}; }, false},
+        {"empty slot anywhere", [](GameState_t& s) { s.balls[1] = {-500, 900, 0xFFFF, 0, 0}; }, true},
+        {"seven points each", [](GameState_t& s) { s.LEDScores[0] = 7; s.LEDScores[1] = 7; }, true},
+        {"a win without gameDone", [](GameState_t& s) { s.LEDScores[1] = 8; }, false},
+        {"a win with gameDone", [](GameState_t& s) { s.LEDScores[1] = 8; s.gameDone = 1; }, true},
+        {"gameDone without a win", [](GameState_t& s) { s.gameDone = 1; }, false},
+        {"both sides won", [](GameState_t& s) { s.LEDScores[0] = s.LEDScores[1] = 8; s.gameDone = 1; }, false},
+        {"points past the win", [](GameState_t& s) { s.LEDScores[0] = 9; s.gameDone = 1; }, false},
+        {"end of match after a counted game", [](GameState_t& s) { s.winner = 1; s.overallScores[1] = 1; }, true},
+        {"end of match with no game won", [](GameState_t& s) { s.winner = 1; }, false},
+        {"end of match mid-game", [](GameState_t& s) { s.winner = 1; s.overallScores[0] = 1; s.LEDScores[0] = 3; }, false},
+        {"end of match with gameDone", [](GameState_t& s) { s.winner = 1; s.overallScores[0] = 1; s.LEDScores[0] = 8; s.gameDone = 1; }, false},
+        {"winner neither 0 nor 1", [](GameState_t& s) { s.winner = 2; }, false},
+    };
+    for (const Case& c : cases) {
+        GameState_t s{};
+        s.players[0] = {PADDLE_START_CENTER, PLAYER_RED, BOTTOM};
+        s.players[1] = {PADDLE_START_CENTER, PLAYER_BLUE, TOP};
+        s.balls[0] = {150, 120, 0xFFFF, 1, 0};
+        c.change(s);
+        EXPECT_EQ(StateRecordValid(s), c.valid) << c.what;
+    }
+}
+
 TEST(Records, SizesAndOffsetsOnTheWire)
 {
     EXPECT_EQ(sizeof(SpecificPlayerInfo_t), 10u);
