@@ -20,17 +20,26 @@ while IFS='|' read -r name dir _drivers what; do
     order+=("$name")
 done < apps/programs.txt
 
-if [ $# -eq 0 ]; then
+list_programs() {
     echo "usage: ./run.sh <program> [simulator options]"
     echo "programs:"
     for program in "${order[@]}"; do
         printf '  %-14s %s\n' "$program" "${description[$program]}"
     done
+}
+
+if [ $# -eq 0 ]; then
+    list_programs
     exit 0
 fi
 
 program=$1
 shift
+# An empty name is no program (and no key an associative array can hold).
+if [ -z "$program" ]; then
+    list_programs >&2
+    exit 2
+fi
 if [ -z "${description[$program]+set}" ]; then
     echo "unknown program '$program'; ./run.sh lists them" >&2
     exit 2

@@ -10,9 +10,13 @@
 #include <map>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "board_clock.h"
 #include "scenario/scenario.h"
@@ -23,6 +27,7 @@
 #include "harness.h"
 #include "png_file.h"
 #include "network/network_options.h"
+#include "number_text.h"
 #include "network/wifi_processor.h"
 #include "host_threads.h"
 #include "led_watch.h"
@@ -32,6 +37,19 @@
 #include "virtual_cpu.h"
 
 namespace {
+
+// Slower than this, a board's pacing waits would look like a firmware stall.
+constexpr double kSlowestSpeed = 0.01;
+constexpr double kFastestSpeed = 1'000'000;
+// The board's calendar clock in seconds, with room to count on for centuries.
+constexpr int64_t kLongestSeed = INT64_C(1) << 60;
+
+// A command line the simulator will not run: one line naming the option.
+int refuse(const std::string& why)
+{
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 2;
+}
 
 void usage(const char* program)
 {
@@ -62,6 +80,28 @@ void usage(const char* program)
                  program, sim::wifi::network_options_usage());
 }
 
+// The boards a runner started. A signal that ends the runner (SIGTERM,
+// SIGINT, SIGHUP) ends them first and waits for them, so none is left running
+// and holding its address; each board also gets SIGTERM should the runner die
+// any other way.
+constexpr size_t kMostBoards = 64;
+pid_t running_boards[kMostBoards];
+volatile sig_atomic_t running_board_count = 0;
+
+void signal_default(int signal)
+{
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(signal, &plain, nullptr);
+}
+
+void end_boards_and_exit(int signal)
+{
+    for (sig_atomic_t i = 0; i < running_board_count; ++i) kill(running_boards[i], SIGTERM);
+    for (sig_atomic_t i = 0; i < running_board_count; ++i) waitpid(running_boards[i], nullptr, 0);
+    _exit(128 + signal);
+}
+
 // Starts one process per board of a multi-board scenario, each running its
 // own steps. A board that has passed its steps keeps running (its peers may
 // still need it) until every board has passed, or one has failed; then all stop.
@@ -74,6 +114,16 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
         bool reported = false;
     };
     std::vector<Running> boards;
+    if (scenario.boards.size() > kMostBoards) {
+        std::fprintf(stderr, "%s: at most %zu boards\n", scenario.path.c_str(), kMostBoards);
+        return 2;
+    }
+    struct sigaction ending {};
+    ending.sa_handler = &end_boards_and_exit;
+    sigemptyset(&ending.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending.sa_mask, signal);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &ending, nullptr);
+    const pid_t runner = getpid();
     // The boards keep step through a table they share (pacing.h).
     const int lockstep = sim::create_lockstep(static_cast<uint32_t>(scenario.boards.size()));
     uint32_t slot = 0;
@@ -89,8 +139,17 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
         args.insert(args.end(), board.options.begin(), board.options.end());
         std::fflush(stdout);
         std::fflush(stderr);
+        // No ending signal between the fork and the board's place in the list.
+        sigset_t ending_signals, before;
+        sigemptyset(&ending_signals);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending_signals, signal);
+        sigprocmask(SIG_BLOCK, &ending_signals, &before);
         const pid_t pid = fork();
         if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != runner) _exit(1);
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP}) signal_default(signal);
+            sigprocmask(SIG_SETMASK, &before, nullptr);
             close(report[0]);
             std::vector<char*> c_args{argv[0]};
             for (std::string& a : args) c_args.push_back(a.data());
@@ -99,7 +158,13 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
             std::perror("cannot start a board");
             _exit(127);
         }
+        if (pid > 0) running_boards[running_board_count++] = pid;
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         close(report[1]);
+        if (pid < 0) {
+            std::perror("cannot start a board");
+            end_boards_and_exit(SIGTERM);
+        }
         boards.push_back({pid, report[0], board.name});
     }
     bool failed = false;
@@ -127,6 +192,7 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
         waitpid(b.pid, nullptr, 0);
         close(b.report_fd);
     }
+    running_board_count = 0;
     std::printf("scenario %s: %s\n", scenario.path.c_str(), failed ? "FAILED" : "passed");
     std::fflush(stdout);
     return failed ? 1 : 0;
@@ -168,26 +234,41 @@ int main(int argc, char** argv)
         } else if (arg == "--board" && i + 1 < argc) {
             sim::set_board_label("board " + std::string(argv[++i]));
         } else if (arg == "--run-ms" && i + 1 < argc) {
-            run_ms = std::strtoull(argv[++i], nullptr, 10);
+            const std::optional<uint64_t> ms = sim::parse_whole(argv[++i], sim::scenario::kLongestBoardMs);
+            if (!ms || *ms == 0) {
+                return refuse("--run-ms takes board milliseconds from 1 to " +
+                              std::to_string(sim::scenario::kLongestBoardMs) + ", not '" + argv[i] + "'");
+            }
+            run_ms = *ms;
         } else if (arg == "--realtime") {
             realtime = true;
         } else if (arg == "--fast") {
             realtime = false;
         } else if (arg == "--speed" && i + 1 < argc) {
-            const double speed = std::strtod(argv[++i], nullptr);
-            if (speed <= 0) {
-                std::fprintf(stderr, "--speed takes a positive number\n");
-                return 2;
+            const std::optional<double> speed = sim::parse_finite(argv[++i]);
+            if (!speed || *speed < kSlowestSpeed || *speed > kFastestSpeed) {
+                return refuse("--speed takes board milliseconds per wall-clock millisecond from " +
+                              std::to_string(kSlowestSpeed).substr(0, 4) + " to " +
+                              std::to_string(static_cast<uint64_t>(kFastestSpeed)) + ", not '" + argv[i] + "'");
             }
-            sim::set_pacing_speed(speed);
+            sim::set_pacing_speed(*speed);
         } else if (arg == "--seed" && i + 1 < argc) {
-            sim::set_board_clock_start(std::strtoll(argv[++i], nullptr, 10));
+            const std::optional<int64_t> seed = sim::parse_integer(argv[++i]);
+            if (!seed || *seed < -kLongestSeed || *seed > kLongestSeed) {
+                return refuse("--seed takes whole seconds from " + std::to_string(-kLongestSeed) + " to " +
+                              std::to_string(kLongestSeed) + ", not '" + argv[i] + "'");
+            }
+            sim::set_board_clock_start(*seed);
         } else if (arg == "--scenario" && i + 1 < argc) {
             scenario_path = argv[++i];
         } else if (arg == "--as" && i + 1 < argc) {
             ++i;
         } else if (arg == "--report-fd" && i + 1 < argc) {
-            report_fd = std::atoi(argv[++i]);
+            const std::optional<uint64_t> fd = sim::parse_whole(argv[++i], INT32_MAX);
+            if (!fd || fcntl(static_cast<int>(*fd), F_GETFD) < 0) {
+                return refuse(std::string("--report-fd: '") + argv[i] + "' is no open file descriptor");
+            }
+            report_fd = static_cast<int>(*fd);
         } else if (arg == "--lockstep" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%d:%u", &lockstep_fd, &lockstep_slot) != 2) {
                 usage(argv[0]);
@@ -198,17 +279,23 @@ int main(int argc, char** argv)
         } else if (arg == "--window") {
             window = true;
         } else if (arg == "--scale" && i + 1 < argc) {
-            window_options.scale = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            const std::optional<uint64_t> scale = sim::parse_whole(argv[++i], 4);
+            if (!scale || *scale == 0) return refuse(std::string("--scale takes 1 to 4, not '") + argv[i] + "'");
+            window_options.scale = static_cast<uint32_t>(*scale);
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (arg == "--window-screenshot" && i + 1 < argc) {
             window_options.capture_path = argv[++i];
         } else if (arg == "--touch" && i + 1 < argc) {
-            touch = std::sscanf(argv[++i], "%lf,%lf", &touch_x, &touch_y) == 2;
-            if (!touch) {
-                usage(argv[0]);
-                return 2;
-            }
+            const std::string xy = argv[++i];
+            const size_t comma = xy.find(',');
+            const std::optional<double> x = sim::parse_finite(xy.substr(0, comma));
+            const std::optional<double> y =
+                comma == std::string::npos ? std::nullopt : sim::parse_finite(xy.substr(comma + 1));
+            if (!x || !y) return refuse("--touch takes X,Y, two finite numbers, not '" + xy + "'");
+            touch = true;
+            touch_x = *x;
+            touch_y = *y;
         } else if (arg == "--print-leds") {
             print_leds = true;
         } else if (arg == "--panel" && i + 1 < argc) {
@@ -234,6 +321,13 @@ int main(int argc, char** argv)
             std::string name = scenario_path.substr(scenario_path.find_last_of('/') + 1);
             name = name.substr(0, name.find('.'));
             output_dir = "scenario-output/" + name;
+        }
+        // Every file the run writes goes into this folder: made once, here.
+        std::error_code error;
+        std::filesystem::create_directories(output_dir, error);
+        if (error || !std::filesystem::is_directory(output_dir, error)) {
+            return refuse("--output " + output_dir + ": cannot make the folder" +
+                          (error ? ": " + error.message() : std::string()));
         }
         if (scenario->multi_board && board_name.empty()) {
             std::vector<std::string> args = own_args;

@@ -31,8 +31,11 @@
 //
 // Every expectation waits up to its `timeout-ms` (default 0: it must hold at
 // once) and, with `during-ms`, must then keep holding that long. A step the
-// runner does not know, or a key a step does not take, is an error when the
-// file loads.
+// runner does not know, a key a step does not take or a key given twice, an
+// empty list of steps, an empty text, a number that is not finite or out of
+// range, a missing reference image, a screenshot file or board name that is
+// not a plain name, and a board option the runner sets itself (--scenario,
+// --output, --report-fd, ...) are errors when the file loads.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -45,6 +48,11 @@ namespace sim::scenario {
 struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The longest time a scenario or the command line may give in board
+// milliseconds: the board clock counts nanoseconds in 64 bits, and a time-out
+// this long still fits when added to any time a run reaches.
+constexpr uint64_t kLongestBoardMs = UINT64_MAX / 1'000'000 / 2;
 
 enum class Kind : uint8_t {
     Delay,
@@ -117,6 +125,9 @@ struct Scenario {
 
 // Reads and checks a scenario file; throws LoadError naming the file and line.
 Scenario load(const std::string& path);
+// The same for a file's text already read; `path` names it in errors and
+// reference images are found beside it.
+Scenario load_text(const std::string& path, const std::string& text);
 
 // Runs one board's steps on the board powered on in this process. Reports
 // each failed step on stderr (expected, found, board time, a screenshot in

@@ -1,11 +1,17 @@
 // Reading scenario files: every step and key is checked when the file loads.
 #include <yaml-cpp/yaml.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+#include <type_traits>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "board_io.h"
+#include "number_text.h"
 #include "scenario/scenario.h"
 
 namespace sim::scenario {
@@ -13,6 +19,7 @@ namespace {
 
 struct Context {
     std::string path;
+    std::string directory;   // reference images are found relative to it
 };
 
 [[noreturn]] void fail(const Context& c, const YAML::Node& node, const std::string& message)
@@ -34,15 +41,66 @@ void only_keys(const Context& c, const YAML::Node& node, const std::string& step
     }
 }
 
+// A whole number written as digits only (no sign, no fraction), at most `most`:
+// yaml-cpp would take "-1" for an unsigned value and wrap it round.
+uint64_t whole_of(const Context& c, const YAML::Node& value, const std::string& what, uint64_t most)
+{
+    const std::string text = value.IsScalar() ? value.Scalar() : std::string();
+    const std::optional<uint64_t> number = parse_whole(text, most);
+    if (!number) fail(c, value, what + " takes a whole number from 0 to " + std::to_string(most));
+    return *number;
+}
+
 template <typename T>
 T get(const Context& c, const YAML::Node& node, const std::string& key, const std::string& step)
 {
     const YAML::Node value = node[key];
     if (!value) fail(c, node, step + " needs '" + key + "'");
-    try {
-        return value.as<T>();
-    } catch (const YAML::Exception&) {
-        fail(c, value, step + ": '" + key + "' has the wrong type");
+    if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
+        // Colours and masks in hexadecimal go through colour_of; counts and positions are decimal.
+        return static_cast<T>(whole_of(c, value, step + ": '" + key + "'", std::numeric_limits<T>::max()));
+    } else {
+        try {
+            T result = value.as<T>();
+            if constexpr (std::is_floating_point_v<T>) {
+                if (!std::isfinite(result)) fail(c, value, step + ": '" + key + "' must be a finite number");
+            }
+            return result;
+        } catch (const YAML::Exception&) {
+            fail(c, value, step + ": '" + key + "' has the wrong type");
+        }
+    }
+}
+
+// Board milliseconds (a delay, a time-out, a duration): no more than the board
+// clock, which counts nanoseconds in 64 bits, can add to its time.
+uint64_t board_ms_of(const Context& c, const YAML::Node& value, const std::string& what)
+{
+    return whole_of(c, value, what + " (board milliseconds)", kLongestBoardMs);
+}
+
+// A name the runner writes a file by: no folder, no way out of the output folder.
+void plain_name(const Context& c, const YAML::Node& node, const std::string& name, const std::string& what)
+{
+    const bool ok = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+                    name.find('\\') == std::string::npos;
+    if (!ok) fail(c, node, what + " '" + name + "' must be a plain name, without '/' or '..'");
+}
+
+// Every map of the file, at any depth, names each key once: yaml-cpp keeps
+// the first of two equal keys and would drop the other silently.
+void no_duplicate_keys(const Context& c, const YAML::Node& node)
+{
+    if (node.IsMap()) {
+        std::set<std::string> seen;
+        for (const auto& item : node) {
+            if (item.first.IsScalar() && !seen.insert(item.first.Scalar()).second) {
+                fail(c, item.first, "'" + item.first.Scalar() + "' is given twice");
+            }
+            no_duplicate_keys(c, item.second);
+        }
+    } else if (node.IsSequence()) {
+        for (const auto& item : node) no_duplicate_keys(c, item);
     }
 }
 
@@ -119,8 +177,16 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed);
 
 void parse_timing(const Context& c, const YAML::Node& args, Step& s)
 {
-    s.timeout_ms = maybe<uint64_t>(c, args, "timeout-ms", s.name).value_or(0);
-    s.during_ms = maybe<uint64_t>(c, args, "during-ms", s.name).value_or(0);
+    if (args["timeout-ms"]) s.timeout_ms = board_ms_of(c, args["timeout-ms"], s.name + ": 'timeout-ms'");
+    if (args["during-ms"]) s.during_ms = board_ms_of(c, args["during-ms"], s.name + ": 'during-ms'");
+}
+
+std::string text_of(const Context& c, const YAML::Node& args, const std::string& step)
+{
+    const std::string text = get<std::string>(c, args, "text", step);
+    // An empty text is found everywhere: an expectation that always holds.
+    if (text.empty()) fail(c, args["text"], step + ": 'text' is empty");
+    return text;
 }
 
 Step parse_step(const Context& c, const YAML::Node& item, bool timed)
@@ -134,11 +200,7 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
     const std::string& n = s.name;
     if (n == "delay") {
         s.kind = Kind::Delay;
-        try {
-            s.ms = args.as<uint64_t>();
-        } catch (const YAML::Exception&) {
-            fail(c, args, "delay takes board milliseconds");
-        }
+        s.ms = board_ms_of(c, args, "delay");
     } else if (n == "set-control") {
         s.kind = Kind::SetControl;
         static const std::map<std::string, size_t> kSensors = {
@@ -163,11 +225,16 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
             if (values.size() != count) {
                 fail(c, args[name], "set-control: " + name + " takes " + std::to_string(count) + " value(s)");
             }
+            for (const double v : values) {
+                if (!std::isfinite(v)) fail(c, args[name], "set-control: " + name + " takes finite numbers");
+            }
             s.sensors.emplace_back(name, values);
         }
         if (args["joystick"]) {
             const auto xy = get<std::vector<double>>(c, args, "joystick", n);
-            if (xy.size() != 2 || xy[0] < -1 || xy[0] > 1 || xy[1] < -1 || xy[1] > 1) {
+            // Written so that NaN, which compares false with everything, is refused too.
+            const auto in_range = [](double v) { return v >= -1 && v <= 1; };
+            if (xy.size() != 2 || !in_range(xy[0]) || !in_range(xy[1])) {
                 fail(c, args["joystick"], "joystick takes [x, y], each from -1 to 1");
             }
             s.joystick = std::make_pair(xy[0], xy[1]);
@@ -190,7 +257,7 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
     } else if (n == "wait-serial") {
         s.kind = Kind::WaitSerial;
         only_keys(c, args, n, with_timing({"text", "count"}, timed));
-        s.text = get<std::string>(c, args, "text", n);
+        s.text = text_of(c, args, n);
         s.count = maybe<uint32_t>(c, args, "count", n);
         parse_timing(c, args, s);
     } else if (n == "expect-pin") {
@@ -204,11 +271,19 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
         s.kind = Kind::TakeScreenshot;
         only_keys(c, args, n, {"file", "compare"});
         s.file = get<std::string>(c, args, "file", n);
+        plain_name(c, args["file"], s.file, "take-screenshot: file");
         s.compare = maybe<std::string>(c, args, "compare", n).value_or("");
+        if (!s.compare.empty()) {
+            std::error_code error;
+            const std::filesystem::path reference = std::filesystem::path(c.directory) / s.compare;
+            if (!std::filesystem::is_regular_file(reference, error)) {
+                fail(c, args["compare"], "take-screenshot: no reference image " + reference.string());
+            }
+        }
     } else if (n == "expect-text") {
         s.kind = Kind::ExpectText;
         only_keys(c, args, n, with_timing({"text", "x", "y", "colour"}, timed));
-        s.text = get<std::string>(c, args, "text", n);
+        s.text = text_of(c, args, n);
         s.at_x = maybe<uint32_t>(c, args, "x", n);
         s.at_y = maybe<uint32_t>(c, args, "y", n);
         if (args["colour"]) s.colour = colour_of(c, args["colour"], n);
@@ -275,43 +350,80 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
     return s;
 }
 
-std::vector<Step> parse_steps(const Context& c, const YAML::Node& node)
+// The steps of `owner` (the file's top level, or a board).
+std::vector<Step> parse_steps(const Context& c, const YAML::Node& owner, const std::string& whose)
 {
-    if (!node || !node.IsSequence()) fail(c, node, "'steps' is a list of steps");
+    const YAML::Node node = owner["steps"];
+    if (!node) fail(c, owner, whose + " has no 'steps'");
+    if (!node.IsSequence()) fail(c, node, "'steps' is a list of steps");
+    if (node.size() == 0) fail(c, node, whose + ": 'steps' lists no step");
     std::vector<Step> steps;
     for (const auto& item : node) steps.push_back(parse_step(c, item, true));
     return steps;
 }
 
+// Options the runner gives each board itself; in a file they would take a
+// board's steps, report or output away from the runner.
+const std::set<std::string> kRunnerOptions = {"--scenario", "--as",     "--output",  "--report-fd", "--lockstep",
+                                              "--board",    "--window", "--help",    "-h",
+                                              "--screenshot", "--window-screenshot"};
+
+Scenario parse(const std::string& path, const std::string& text);
+
 } // namespace
 
 Scenario load(const std::string& path)
 {
-    Context c{path};
-    YAML::Node root;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw LoadError(path + ": is a folder, not a scenario file");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw LoadError(path + ": cannot read the file");
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file.good() && !file.eof()) throw LoadError(path + ": cannot read the file");
+    return load_text(path, text.str());
+}
+
+Scenario load_text(const std::string& path, const std::string& text)
+{
     try {
-        root = YAML::LoadFile(path);
-    } catch (const YAML::BadFile&) {
-        throw LoadError(path + ": cannot read the file");
+        return parse(path, text);
     } catch (const YAML::Exception& e) {
-        throw LoadError(path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg);
+        // Whatever yaml-cpp refuses (bad syntax, a key that is not text, a
+        // nesting too deep) is one line too.
+        const int line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
+        throw LoadError(path + ":" + std::to_string(line) + ": " + e.msg);
     }
+}
+
+namespace {
+Scenario parse(const std::string& path, const std::string& text)
+{
+    Context c{path, std::filesystem::path(path).parent_path().string()};
+    const YAML::Node root = YAML::Load(text);
     Scenario scenario;
     scenario.path = path;
-    scenario.directory = std::filesystem::path(path).parent_path().string();
+    scenario.directory = c.directory;
     if (!root.IsMap()) throw LoadError(path + ": a scenario is a map with 'steps' or 'boards'");
+    no_duplicate_keys(c, root);
     only_keys(c, root, "a scenario", {"description", "steps", "boards"});
     if (root["steps"] && root["boards"]) fail(c, root, "a scenario has either 'steps' or 'boards'");
     if (root["steps"]) {
-        scenario.boards.push_back({"board", {}, parse_steps(c, root["steps"])});
+        scenario.boards.push_back({"board", {}, parse_steps(c, root, "the scenario")});
     } else if (root["boards"] && root["boards"].IsMap()) {
         scenario.multi_board = true;
         for (const auto& item : root["boards"]) {
             BoardScript board;
             board.name = item.first.as<std::string>();
+            plain_name(c, item.first, board.name, "board");
             only_keys(c, item.second, "board " + board.name, {"options", "steps"});
             if (item.second["options"]) board.options = get<std::vector<std::string>>(c, item.second, "options", board.name);
-            board.steps = parse_steps(c, item.second["steps"]);
+            for (const std::string& option : board.options) {
+                if (kRunnerOptions.count(option)) {
+                    fail(c, item.second["options"], "board " + board.name + ": the runner sets " + option + " itself");
+                }
+            }
+            board.steps = parse_steps(c, item.second, "board " + board.name);
             scenario.boards.push_back(board);
         }
         if (scenario.boards.empty()) fail(c, root["boards"], "'boards' names no board");
@@ -320,5 +432,6 @@ Scenario load(const std::string& path)
     }
     return scenario;
 }
+} // namespace
 
 } // namespace sim::scenario
