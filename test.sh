@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the three presets (simulated board, chip
-# images, QEMU kernel test) and runs every test.
+# Installs what is missing, builds the four presets (simulated board, chip
+# images, QEMU kernel test, fuzz targets) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -13,6 +13,9 @@ cmake --preset qemu >/dev/null
 cmake --build --preset qemu -j "$jobs"
 cmake --preset sim >/dev/null
 cmake --build --preset sim -j "$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 
 ctest --preset qemu
+ctest --preset fuzz -j "$jobs"
 ctest --preset sim -j "$jobs"

@@ -221,6 +221,6 @@ function(zolka_program name)
     endif()
 endfunction()
 
-if(NOT ZOLKA_TARGET STREQUAL "sim")
+if(ZOLKA_TARGET STREQUAL "msp432" OR ZOLKA_TARGET STREQUAL "qemu")
     include(${CMAKE_CURRENT_LIST_DIR}/chip_image.cmake)
 endif()
