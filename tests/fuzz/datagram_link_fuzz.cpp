@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in{data, size};
     role = (in.byte() & 1) ? Host : Client;
-    localIP = role == Host ? wifi_settings::kHostAddress : networkAddress(100 + (in.byte() & 3));
+    const uint8_t clientPlace = in.byte() & 3;
+    localIP = role == Host ? wifi_settings::kHostAddress : networkAddress(static_cast<uint8_t>(100 + clientPlace));
     LinkSetRole(role);
     air.clear();
     joined.clear();
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t event = in.byte();
         if (event % 4 < 2) {
             const uint8_t sender = in.byte();
-            Arrival a{addressOf(sender), static_cast<uint16_t>((sender & 0x80) ? 6000 : kPort), {}};
+            Arrival a{addressOf(sender & 0x3F), static_cast<uint16_t>((sender & 0x80) ? 6000 : kPort), {}};
             a.bytes.resize(in.word() % (kLongestDatagram + 1));
             size_t filled = 0;
             if ((sender & 0x40) && a.bytes.size() >= 4) {
