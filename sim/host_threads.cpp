@@ -13,8 +13,39 @@
 #include "sim_log.h"
 #include "virtual_cpu.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace sim {
 namespace {
+
+// AddressSanitizer keeps a shadow of each stack; every switch of host stacks
+// tells it which stack comes next (before) and that the switch happened
+// (after), so it neither reports the other stacks' frames nor loses its own.
+// A stack left for good passes no save slot, and its fake frames are freed.
+struct StackBounds {
+    const void* bottom = nullptr;
+    size_t size = 0;
+};
+#if defined(__SANITIZE_ADDRESS__)
+StackBounds harness_stack;   // learnt on the first switch away from it
+void switching_to(const StackBounds& to, void** save) { __sanitizer_start_switch_fiber(save, to.bottom, to.size); }
+StackBounds switched(void* save)
+{
+    StackBounds from;
+    __sanitizer_finish_switch_fiber(save, &from.bottom, &from.size);
+    return from;
+}
+// A stack started afresh keeps no marks of the frames it held before.
+void fresh_stack(void* bottom, size_t size) { ASAN_UNPOISON_MEMORY_REGION(bottom, size); }
+#else
+StackBounds harness_stack;
+void switching_to(const StackBounds&, void**) {}
+StackBounds switched(void*) { return {}; }
+void fresh_stack(void*, size_t) {}
+#endif
 
 constexpr uint32_t kMaxSlots = 32;
 constexpr uint32_t kMainContext = kMaxSlots;      // the start-up stack
@@ -47,11 +78,15 @@ void (*boot_main)() = nullptr;
 
 char* stack_base(HostContext& c) { return c.memory + kGuardBytes; }
 char* stack_top(HostContext& c) { return c.memory + kGuardBytes + kHostStackBytes; }
+StackBounds bounds_of(HostContext& c) { return {stack_base(c), kHostStackBytes}; }
+StackBounds launcher_bounds() { return {launcher_stack, sizeof launcher_stack}; }
+uint32_t resume_slot = kNoContext;   // the slot whose stack resume_point is on
 
 // The deepest the stack has been used: host stacks start as zero pages, so
 // the lowest page the process has touched, and the lowest non-zero byte in
-// it, mark how far down the stack ever reached.
-uint64_t deepest_use(HostContext& c)
+// it, mark how far down the stack ever reached. It reads below frames that
+// have returned, which AddressSanitizer may still hold as theirs.
+__attribute__((no_sanitize("address"))) uint64_t deepest_use(HostContext& c)
 {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t pages = kHostStackBytes / page;
@@ -84,6 +119,7 @@ std::string slot_label(uint32_t slot)
 
 [[noreturn]] void run_fresh_thread()
 {
+    switched(nullptr);
     const uint32_t slot = current;
     HostContext& c = contexts[slot];
     cpu_return_to_thread_mode();
@@ -94,11 +130,13 @@ std::string slot_label(uint32_t slot)
 
 [[noreturn]] void run_main()
 {
+    harness_stack = switched(nullptr);
     boot_main();
     main_returned = true;
     cpu_freeze();
     // The start-up stack is finished; hand the processor back for good.
     current = kNoContext;
+    switching_to(harness_stack, nullptr);
     setcontext(&harness_context);
     fatal("cannot return to the harness");
 }
@@ -108,6 +146,7 @@ std::string slot_label(uint32_t slot)
 // added a thread into its own slot).
 [[noreturn]] void launch()
 {
+    switched(nullptr);
     HostContext& c = contexts[launching];
     getcontext(&c.context);
     c.context.uc_stack.ss_sp = stack_base(c);
@@ -115,6 +154,7 @@ std::string slot_label(uint32_t slot)
     c.context.uc_link = nullptr;
     makecontext(&c.context, reinterpret_cast<void (*)()>(&run_fresh_thread), 0);
     current = launching;
+    switching_to(bounds_of(c), nullptr);
     setcontext(&c.context);
     fatal("cannot start a thread");
 }
@@ -128,6 +168,8 @@ void start_fresh(uint32_t slot, ucontext_t* save)
     c.use.deepest_host_bytes = 0;
     // A new thread's stack starts as fresh zero pages, as deepest_use() needs.
     madvise(stack_base(c), kHostStackBytes, MADV_DONTNEED);
+    fresh_stack(stack_base(c), kHostStackBytes);
+    fresh_stack(launcher_stack, sizeof launcher_stack);
     launching = slot;
     getcontext(&launcher_context);
     launcher_context.uc_stack.ss_sp = launcher_stack;
@@ -135,9 +177,13 @@ void start_fresh(uint32_t slot, ucontext_t* save)
     launcher_context.uc_link = nullptr;
     makecontext(&launcher_context, reinterpret_cast<void (*)()>(&launch), 0);
     if (save == nullptr) {
+        switching_to(launcher_bounds(), nullptr);
         setcontext(&launcher_context);
     } else {
+        void* fake = nullptr;
+        switching_to(launcher_bounds(), &fake);
         swapcontext(save, &launcher_context);
+        switched(fake);
     }
 }
 
@@ -212,6 +258,7 @@ void host_threads_enter_firmware()
         firmware_started = true;
         HostContext& c = contexts[kMainContext];
         allocate(c);
+        fresh_stack(stack_base(c), kHostStackBytes);
         c.use.name = "main";
         getcontext(&c.context);
         c.context.uc_stack.ss_sp = stack_base(c);
@@ -220,13 +267,19 @@ void host_threads_enter_firmware()
         makecontext(&c.context, reinterpret_cast<void (*)()>(&run_main), 0);
         current = kMainContext;
         cpu_thaw();
+        void* fake = nullptr;
+        switching_to(bounds_of(c), &fake);
         swapcontext(&harness_context, &c.context);
+        switched(fake);
         return;
     }
     if (!firmware_stopped_at_resume_point) return;
     firmware_stopped_at_resume_point = false;
     cpu_thaw();
+    void* fake = nullptr;
+    switching_to(bounds_of(contexts[resume_slot]), &fake);
     swapcontext(&harness_context, &resume_point);
+    switched(fake);
 }
 
 void host_threads_leave_firmware()
@@ -235,9 +288,13 @@ void host_threads_leave_firmware()
     host_threads_sample_stack();
     const uint32_t was = current;
     firmware_stopped_at_resume_point = true;
+    resume_slot = was;
     cpu_freeze();
     current = kNoContext;
+    void* fake = nullptr;
+    switching_to(harness_stack, &fake);
     swapcontext(&resume_point, &harness_context);
+    harness_stack = switched(fake);
     current = was;
 }
 
@@ -302,7 +359,10 @@ extern "C" void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exi
     } else {
         if (to.memory == nullptr) fatal("context switch to slot %u, which never started", slot);
         current = slot;
+        void* fake = nullptr;
+        switching_to(bounds_of(to), &fake);
         swapcontext(save, &to.context);
+        switched(fake);
     }
     // This thread runs again.
     current = was;

@@ -17,7 +17,12 @@ namespace sim {
 // warns that the thread would probably overflow its stack on the chip. x86-64
 // frames are larger than Thumb-2 frames, and the simulator's own exception
 // entry adds a few frames on top of the interrupted thread.
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's red zones make every frame several times larger.
+constexpr uint64_t kHostBytesPerChipByte = 16;
+#else
 constexpr uint64_t kHostBytesPerChipByte = 4;
+#endif
 constexpr uint64_t kSimulatorFrameAllowance = 2048;
 
 struct ThreadStackUse {
