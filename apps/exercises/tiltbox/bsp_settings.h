@@ -4,6 +4,10 @@
 #include "bsp_variants.h"
 
 namespace bsp_settings {
-constexpr BringUp kBringUp = BringUp::LedsLast;
-constexpr LedDriver kLedDriver = LedDriver::Rallyon;
+using namespace bsp;
+constexpr Board kBoard{
+    .bring_up = BringUp::LedsLast,
+    .led_driver = LedDriver::InterfaceB,
+    .led_writes = {.address = LedAddress::Listed, .transfer = LedTransfer::FourRepeatedStarts, .control_word = led_bus::kControlWordSmclk3, .dimmable = true},
+};
 } // namespace bsp_settings

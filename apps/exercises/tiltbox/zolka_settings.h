@@ -1,29 +1,20 @@
-// Tiltbox's kernel: Rallyon's (its names, a larger number more urgent), linked
-// with the FIFOs, and with a kill that gives a waiting victim's unit back: a
-// square is killed while its thread may wait for the screen lock.
+// Tiltbox's kernel: Rallyon's (its names, a larger number more urgent), and a
+// kill that gives a waiting victim's unit back: a square is killed while its
+// thread may wait for the screen lock, which would otherwise stay taken.
 #pragma once
-#include <cstdint>
-
 #include "zolka_rules.h"
 
 namespace zolka_settings {
 using namespace zolka_rules;
-constexpr uint32_t kThreadSlots = 26;
-constexpr uint32_t kMaxLiveThreads = 25;
-constexpr uint32_t kStackWords = 512;
-constexpr uint32_t kPeriodicEvents = 1;
-constexpr uint32_t kTickPriority = 6;
-constexpr uint32_t kSwitchPriority = 7;
-constexpr bool kFixedTickReload = false;          // 48000 cycles, not derived from the clock
-constexpr VectorTable kVectorTable = VectorTable::AfterBoardInit;
-constexpr Priorities kPriorities = Priorities::HigherIsMoreUrgent;
-constexpr Scheduler kScheduler = Scheduler::FirstReadyFromHead;
-constexpr RingInsert kRingInsert = RingInsert::FrontOfEqualMax;
-constexpr Launch kLaunch = Launch::Slot0;
-constexpr Sleep kSleep = Sleep::AtOrPastTime;
-constexpr bool kKillTakesVictimOffItsSemaphore = true;
-constexpr Semaphores kSemaphores = Semaphores::Blocking;
-constexpr Fifo kFifo = Fifo::KeepFifteen;
-constexpr bool kFloatingPointSharedByAllThreads = false;
-constexpr InterruptEventRange kInterruptEvents = {1, 39, 6, -1, -2};
+constexpr Kernel kKernel{
+    .max_live_threads = 25,
+    .stack_words = 512,
+    .tick_priority = 6,
+    .priorities = Priorities::HigherIsMoreUrgent,
+    .scheduler = Scheduler::FirstReadyFromHead,
+    .ring_insert = RingInsert::FrontOfEqualMax,
+    .sleep = Sleep::AtOrPastTime,
+    .kill_takes_victim_off_its_semaphore = true,
+    .interrupt_events = {1, 39, 6, -1, -2},
+};
 } // namespace zolka_settings
