@@ -81,11 +81,10 @@ if(ZOLKA_TARGET STREQUAL "sim")
     set(ZOLKA_FIRMWARE_OPTIONS ${ZOLKA_INSTRUMENT_OPTIONS} -fno-exceptions -fno-rtti -fno-pie
                                -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_SIM=1)
-    # The host driver drives the simulated network processor; the simulated
-    # access point takes its defaults from the deliverable's settings.
-    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES}
-        ${ZOLKA_ROOT}/platform/wifi/wifi_host_driver_sim.cpp
-        ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
+    # The host driver is the simulator's (sim/network/wifi_host_driver.cpp,
+    # in the zolka_sim library); the simulated access point takes its defaults
+    # from the deliverable's settings (zolka_board_network below).
+    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES})
 else()
     set(ZOLKA_PORT_SOURCES
         ${ZOLKA_ROOT}/rtos/port/cortex_m4/port_cortex_m4.cpp
@@ -134,7 +133,7 @@ function(zolka_firmware_objects name)
     if(FW_WIFI)
         target_include_directories(${name}_firmware PUBLIC ${ZOLKA_WIFI_INCLUDES} ${wifi_settings_dir})
         if(ZOLKA_TARGET STREQUAL "sim")
-            target_include_directories(${name}_firmware PRIVATE ${ZOLKA_ROOT}/sim)
+            zolka_board_network(${name} ${wifi_settings_dir})
         endif()
     endif()
     target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
@@ -145,6 +144,17 @@ function(zolka_firmware_objects name)
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
     # Executables made from this firmware also link the shared objects.
     set_target_properties(${name}_firmware PROPERTIES ZOLKA_SHARED_OBJECTS ON)
+endfunction()
+
+# zolka_board_network(<name> <wifi settings dir>): the simulated network a
+# firmware with the Wi-Fi link is built for, from its Wi-Fi settings. It is
+# simulator code: compiled without the firmware's instrumentation, in an
+# object library of its own that executables linking <name>_firmware link too.
+function(zolka_board_network name wifi_settings_dir)
+    add_library(${name}_board_network OBJECT ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
+    target_include_directories(${name}_board_network PRIVATE ${ZOLKA_ROOT}/sim ${wifi_settings_dir})
+    target_compile_options(${name}_board_network PRIVATE -fno-pie -Wall -Wextra)
+    target_link_libraries(${name}_firmware INTERFACE $<TARGET_OBJECTS:${name}_board_network>)
 endfunction()
 
 # The objects every firmware of this build tree shares: compiled once.
@@ -167,6 +177,9 @@ endfunction()
 # from firmware <name> links.
 function(zolka_firmware_link_objects out name)
     set(objects $<TARGET_OBJECTS:${name}_firmware>)
+    if(TARGET ${name}_board_network)
+        list(APPEND objects $<TARGET_OBJECTS:${name}_board_network>)
+    endif()
     get_target_property(shared ${name}_firmware ZOLKA_SHARED_OBJECTS)
     if(shared)
         list(APPEND objects $<TARGET_OBJECTS:zolka_shared_firmware>)
