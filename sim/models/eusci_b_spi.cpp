@@ -12,23 +12,13 @@ constexpr uint16_t kSwrst = 0x0001, kSsel = 0x00C0, kSync = 0x0100, kMode = 0x06
 constexpr uint16_t kRxIfg = 0x0001, kTxIfg = 0x0002;
 constexpr uint16_t kBusy = 0x0001, kOverrun = 0x0020;
 constexpr uint32_t kAclkHz = 32768;
-constexpr uint32_t kPortBankSize = 0x20;
-constexpr uint32_t kDioBase = 0x40004C00u;
 } // namespace
 
-EusciBSpi::EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock, const DigitalIo& dio,
+EusciBSpi::EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock,
                      std::vector<Wiring> targets)
-    : Peripheral(name, base, 0x30), clock_(clock), dio_(dio), wiring_(std::move(targets)),
-      wiring_state_(wiring_.size()), irq_(irq), shift_done_([this] { finish_shift(); })
+    : Peripheral(name, base, 0x30), clock_(clock), wiring_(std::move(targets)), wiring_state_(wiring_.size()),
+      irq_(irq), shift_done_([this] { finish_shift(); })
 {
-    // Follow every write to the register bank of the chip selects' ports.
-    std::vector<uint32_t> banks;
-    for (const Wiring& w : wiring_) {
-        const uint32_t bank = kDioBase + ((w.cs_port - 1) / 2) * kPortBankSize;
-        if (std::find(banks.begin(), banks.end(), bank) != banks.end()) continue;
-        banks.push_back(bank);
-        bus_watch_writes(bank, bank + kPortBankSize - 1, [this] { follow_chip_selects(); });
-    }
 }
 
 void EusciBSpi::reset()
@@ -67,23 +57,16 @@ uint64_t EusciBSpi::cycles_per_byte() const
     return (numerator + source - 1) / source;
 }
 
-void EusciBSpi::follow_chip_selects()
+void EusciBSpi::chip_select(uint32_t target, bool selected)
 {
-    for (size_t i = 0; i < wiring_.size(); ++i) {
-        const Wiring& w = wiring_[i];
-        const uint8_t bit = static_cast<uint8_t>(1u << w.cs_pin);
-        const bool gpio = ((dio_.reg(w.cs_port, DigitalIo::SEL0) | dio_.reg(w.cs_port, DigitalIo::SEL1)) & bit) == 0;
-        const bool driven_low = gpio && (dio_.reg(w.cs_port, DigitalIo::DIR) & bit) &&
-                                (dio_.reg(w.cs_port, DigitalIo::OUT) & bit) == 0;
-        TargetState& s = wiring_state_[i];
-        if (driven_low == s.selected) continue;
-        if (busy_ && shifting_to_ == static_cast<int32_t>(i)) {
-            log("%s: chip select P%u.%u changed while a byte was still being shifted", name().c_str(), w.cs_port,
-                w.cs_pin);
-        }
-        s.selected = driven_low;
-        w.target->select(driven_low);
+    TargetState& s = wiring_state_.at(target);
+    if (selected == s.selected) return;
+    if (busy_ && shifting_to_ == static_cast<int32_t>(target)) {
+        log("%s: chip select %s changed while a byte was still being shifted", name().c_str(),
+            wiring_[target].select_line);
     }
+    s.selected = selected;
+    wiring_[target].target->select(selected);
 }
 
 void EusciBSpi::start_shift(uint8_t byte)
@@ -109,8 +92,8 @@ void EusciBSpi::start_shift(uint8_t byte)
         if (!s.format_reported &&
             !t->accepts_format((ctlw0_ & kCkpl) != 0, (ctlw0_ & kCkph) != 0, (ctlw0_ & kMsb) != 0)) {
             s.format_reported = true;
-            log("%s: the part on P%u.%u cannot follow this clock polarity, phase or bit order (CTLW0 0x%04x)",
-                name().c_str(), wiring_[i].cs_port, wiring_[i].cs_pin, ctlw0_);
+            log("%s: the part on %s cannot follow this clock polarity, phase or bit order (CTLW0 0x%04x)",
+                name().c_str(), wiring_[i].select_line, ctlw0_);
         }
         reply = static_cast<uint8_t>(reply & t->exchange(byte));
         ++s.bytes;

@@ -82,10 +82,7 @@ PanelCalibration panel_inverting(const lcd::Build& build)
     return reference_panel();
 }
 
-TouchController::TouchController(DigitalIo& dio, uint32_t pen_port, uint32_t pen_pin)
-    : dio_(dio), pen_port_(pen_port), pen_pin_(pen_pin)
-{
-}
+TouchController::TouchController(std::function<void(bool high)> pen_line) : pen_line_(std::move(pen_line)) {}
 
 bool TouchController::accepts_format(bool idles_high, bool capture_on_first_edge, bool msb_first) const
 {
@@ -105,7 +102,7 @@ void TouchController::reset()
     drive_pen_line();
 }
 
-void TouchController::drive_pen_line() { dio_.set_input(pen_port_, pen_pin_, !touched_); }
+void TouchController::drive_pen_line() { pen_line_(!touched_); }
 
 void TouchController::touch(double x, double y)
 {

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "lcd_variants.h"
-#include "models/digital_io.h"
 #include "models/spi_target.h"
 
 namespace sim {
@@ -43,7 +42,8 @@ PanelCalibration panel_inverting(const lcd::Build& build);
 
 class TouchController : public SpiTarget {
 public:
-    TouchController(DigitalIo& dio, uint32_t pen_port, uint32_t pen_pin);
+    // `pen_line` drives the pen-down line with its level (the board assembly wires it to a pin).
+    explicit TouchController(std::function<void(bool high)> pen_line);
 
     void select(bool selected) override;
     uint8_t exchange(uint8_t mosi) override;
@@ -73,8 +73,7 @@ private:
     void drive_pen_line();
     uint16_t convert(uint8_t channel);
 
-    DigitalIo& dio_;
-    uint32_t pen_port_, pen_pin_;
+    std::function<void(bool high)> pen_line_;
     PanelCalibration calibration_ = reference_panel();
     bool touched_ = false;
     bool raw_override_ = false;
