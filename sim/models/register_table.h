@@ -77,6 +77,7 @@ protected:
     // The value kept for a register.
     uint32_t& value(const Register& r) { return values_[index(r)]; }
     uint32_t value(const Register& r) const { return values_[index(r)]; }
+    uint32_t value(uint32_t offset) const { return value(at(offset)); }
     const Register& at(uint32_t offset) const { return find(offset, "used"); }
 
 private:
