@@ -8,26 +8,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "bus.h"
 #include "models/clock_system.h"
+#include "models/register_table.h"
 #include "models/spi_target.h"
 #include "virtual_cpu.h"
 
 namespace sim {
 
-class EusciBSpi : public Peripheral {
+class EusciBSpi : public RegisterTable<EusciBSpi> {
 public:
     struct Wiring {
         SpiTarget* target;
         const char* select_line;   // the chip select's name on the schematic, for the log
     };
-    enum Register : uint32_t { CTLW0 = 0x00, CTLW1 = 0x02, BRW = 0x06, STATW = 0x08, TBCNT = 0x0A, RXBUF = 0x0C,
+    enum Offset : uint32_t { CTLW0 = 0x00, CTLW1 = 0x02, BRW = 0x06, STATW = 0x08, TBCNT = 0x0A, RXBUF = 0x0C,
                                TXBUF = 0x0E, I2COA0 = 0x14, ADDRX = 0x1C, I2CSA = 0x20, IE = 0x2A, IFG = 0x2C,
                                IV = 0x2E };
 
     EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock, std::vector<Wiring> targets);
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
     void reset() override;
 
     // A target's chip select went low (selected) or high.
@@ -50,6 +48,20 @@ private:
         uint32_t last_bit_rate_hz = 0;
         bool format_reported = false;
     };
+    static const Register kRegisters[8];
+    uint32_t read_control_0(const Register& r);
+    uint32_t read_bit_rate(const Register& r);
+    uint32_t read_status(const Register& r);
+    uint32_t read_receive(const Register& r);
+    uint32_t read_transmit(const Register& r);
+    uint32_t read_enable(const Register& r);
+    uint32_t read_flags(const Register& r);
+    uint32_t read_vector(const Register& r);
+    void write_control_0(const Register& r, uint32_t value);
+    void write_bit_rate(const Register& r, uint32_t value);
+    void write_transmit(const Register& r, uint32_t value);
+    void write_enable(const Register& r, uint32_t value);
+    void write_flags(const Register& r, uint32_t value);
     void start_shift(uint8_t byte);
     void finish_shift();
     uint64_t cycles_per_byte() const;
