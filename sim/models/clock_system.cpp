@@ -21,8 +21,8 @@ constexpr uint32_t kSourceHfxt = 5;
 // IFG: no low-frequency crystal is running at reset.
 const ClockSystem::Register ClockSystem::kRegisters[13] = {
     {KEY, "CSKEY", 0xA596u, Access::ReadWrite, 0, &ClockSystem::read_key, &ClockSystem::write_key},
-    {CTL0, "CSCTL0", 0x00010000u, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
-    {CTL1, "CSCTL1", 0x00000033u, Access::ReadWrite, 0, nullptr, &ClockSystem::write_control_1},
+    {CTL0, "CSCTL0", 0x00010000u, Access::ReadWrite, 0, nullptr, &ClockSystem::write_clock_control},
+    {CTL1, "CSCTL1", 0x00000033u, Access::ReadWrite, 0, nullptr, &ClockSystem::write_clock_control},
     {CTL2, "CSCTL2", 0x00010003u, Access::ReadWrite, 0, nullptr, &ClockSystem::write_control_2},
     {CTL3, "CSCTL3", 0x0000000Bu, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
     {CLKEN, "CSCLKEN", 0x0000000Fu, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
@@ -64,7 +64,7 @@ uint32_t ClockSystem::ifg() const
 uint32_t ClockSystem::source_hz(uint32_t select) const
 {
     switch (select) {
-    case 3: return kDcoResetHz;
+    case 3: return kDcoLowestCentreHz << ((value(CTL0) >> 16) & 0x7u);   // the DCO's range select
     case 4: return 25000000;  // MODOSC
     case kSourceHfxt: return hfxt_running() ? kCrystalHz : kDcoResetHz;  // falls back while faulty
     default: return 32768;
@@ -114,7 +114,8 @@ void ClockSystem::write_locked(const Register& r, uint32_t v)
     if (take_locked_write(r)) value(r) = v;
 }
 
-void ClockSystem::write_control_1(const Register& r, uint32_t v)
+// CTL0 (the DCO's range) and CTL1 (the clocks' sources and dividers) change the clocks.
+void ClockSystem::write_clock_control(const Register& r, uint32_t v)
 {
     if (!take_locked_write(r)) return;
     value(r) = v;

@@ -23,6 +23,7 @@ public:
 
     static constexpr uint32_t kCrystalHz = 48000000;   // the board's HFXT crystal
     static constexpr uint32_t kDcoResetHz = 3000000;
+    static constexpr uint32_t kDcoLowestCentreHz = 1500000;   // range 0; each range doubles it
     // The crystal needs about a millisecond to settle after it is enabled.
     static constexpr uint64_t kHfxtSettleNs = 1000000;
 
@@ -33,7 +34,7 @@ private:
     uint32_t read_flags(const Register& r);
     void write_key(const Register& r, uint32_t value);
     void write_locked(const Register& r, uint32_t value);
-    void write_control_1(const Register& r, uint32_t value);
+    void write_clock_control(const Register& r, uint32_t value);
     void write_control_2(const Register& r, uint32_t value);
     void write_clear_flags(const Register& r, uint32_t value);
     void write_set_flags(const Register& r, uint32_t value);
