@@ -17,6 +17,7 @@ public:
     void write(uint32_t offset, uint32_t value, uint32_t size) override;
     void reset() override;
 
+    uint32_t dco_hz() const;
     uint32_t mclk_hz() const;
     uint32_t hsmclk_hz() const;
     uint32_t smclk_hz() const;
