@@ -9,6 +9,7 @@ declare -A description=(
     [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
+    [golf]="two-board golf: each board shoots its own ball, the first into the hole wins the round"
 )
 
 if [ $# -eq 0 ]; then
@@ -56,6 +57,28 @@ case "$program" in
             output="$(pwd)/build/demo/paddlelink"
             rm -rf "$output"
             "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
+            echo "screenshots of both boards: $output"
+        fi
+        ;;
+    golf)
+        binary="build/sim/apps/golf/golf"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # Two boards in two windows. In each: W is Up (P4.4), S is Down
+            # (P5.4), the arrow keys push the joystick, Escape closes the window.
+            echo "host and client windows: press W (Up) on one board to make it the host,"
+            echo "S (Down) on the other to make it the client; W on the host starts each round."
+            echo "Left and right turn the aiming line; S shoots with the power the LEDs show."
+            "$binary" --window --board host "$@" &
+            host=$!
+            "$binary" --window --board client "$@" &
+            client=$!
+            trap 'kill $host $client 2>/dev/null' INT TERM
+            wait $host $client
+        else
+            # No display: a demonstration round from a scenario, with screenshots.
+            output="$(pwd)/build/demo/golf"
+            rm -rf "$output"
+            "$binary" --scenario apps/golf/demo_round.yaml --output "$output" "$@"
             echo "screenshots of both boards: $output"
         fi
         ;;
