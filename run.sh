@@ -33,6 +33,29 @@ ensure_packages "${zolka_build_packages[@]}"
 cmake --preset sim >/dev/null
 cmake --build --preset sim --target "$program" >/dev/null
 
+# A two-board game: a host and a client board in two windows when a display
+# is present; otherwise a demonstration from a scenario, with screenshots.
+#   two_boards <binary> <demo scenario> <demo name> <how to play> [simulator options]
+two_boards() {
+    local binary=$1 demo=$2 name=$3 hint=$4
+    shift 4
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+        echo "$hint"
+        "$binary" --window --board host "$@" &
+        local host=$!
+        "$binary" --window --board client "$@" &
+        local client=$!
+        trap 'kill $host $client 2>/dev/null' INT TERM
+        wait $host $client
+    else
+        local output
+        output="$(pwd)/build/demo/$name"
+        rm -rf "$output"
+        "$binary" --scenario "$demo" --output "$output" "$@"
+        echo "screenshots of both boards: $output"
+    fi
+}
+
 case "$program" in
     kernel_demo)
         # No display yet: run ten seconds of board time, paced to the wall clock,
@@ -40,47 +63,19 @@ case "$program" in
         exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
         ;;
     paddlelink)
-        binary="build/sim/apps/paddlelink/paddlelink"
-        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
-            # Two boards in two windows. In each: W is B0 (P4.4), D is B2 (P4.5),
-            # the arrow keys push the joystick, Escape closes the window.
-            echo "host and client windows: press W (B0) on one board to make it the host,"
-            echo "D (B2) on the other to make it the client; the arrow keys move your paddle."
-            "$binary" --window --board host "$@" &
-            host=$!
-            "$binary" --window --board client "$@" &
-            client=$!
-            trap 'kill $host $client 2>/dev/null' INT TERM
-            wait $host $client
-        else
-            # No display: a demonstration match from a scenario, with screenshots.
-            output="$(pwd)/build/demo/paddlelink"
-            rm -rf "$output"
-            "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
-            echo "screenshots of both boards: $output"
-        fi
+        # In each window: W is B0 (P4.4), D is B2 (P4.5), the arrow keys push
+        # the joystick, Escape closes the window.
+        two_boards build/sim/apps/paddlelink/paddlelink apps/paddlelink/demo_match.yaml paddlelink \
+            "host and client windows: press W (B0) on one board to make it the host,
+D (B2) on the other to make it the client; the arrow keys move your paddle." "$@"
         ;;
     golf)
-        binary="build/sim/apps/golf/golf"
-        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
-            # Two boards in two windows. In each: W is Up (P4.4), S is Down
-            # (P5.4), the arrow keys push the joystick, Escape closes the window.
-            echo "host and client windows: press W (Up) on one board to make it the host,"
-            echo "S (Down) on the other to make it the client; W on the host starts each round."
-            echo "Left and right turn the aiming line; S shoots with the power the LEDs show."
-            "$binary" --window --board host "$@" &
-            host=$!
-            "$binary" --window --board client "$@" &
-            client=$!
-            trap 'kill $host $client 2>/dev/null' INT TERM
-            wait $host $client
-        else
-            # No display: a demonstration round from a scenario, with screenshots.
-            output="$(pwd)/build/demo/golf"
-            rm -rf "$output"
-            "$binary" --scenario apps/golf/demo_round.yaml --output "$output" "$@"
-            echo "screenshots of both boards: $output"
-        fi
+        # In each window: W is Up (P4.4), S is Down (P5.4), the arrow keys push
+        # the joystick, Escape closes the window.
+        two_boards build/sim/apps/golf/golf apps/golf/demo_round.yaml golf \
+            "host and client windows: press W (Up) on one board to make it the host,
+S (Down) on the other to make it the client; W on the host starts each round.
+Left and right turn the aiming line; S shoots with the power the LEDs show." "$@"
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of

@@ -6,6 +6,7 @@
 //   join          host: Creator (4); client: Join1 (4), four steps: joined,
 //                 acknowledge, ready, and the host's start of the first round
 //   play          StartThreadSet: the course, then the play threads of the role
+#include "BackChannel.h"
 #include "LCD.h"
 #include "driverlib.h"
 #include "golf.h"
@@ -37,18 +38,6 @@ constexpr int16_t kBoxRight = 230;
 constexpr int16_t kBoxTop = 109;
 constexpr int16_t kBoxBottom = 140;
 
-// SMCLK (12 MHz) / (16 x 6.5) = 115385 baud, within 0.2 % of 115200.
-constexpr eUSCI_UART_Config Uart115200Config = {
-    EUSCI_A_UART_CLOCKSOURCE_SMCLK,
-    6,   // clock prescaler
-    8,   // first modulation stage: 8/16
-    0,   // second modulation stage
-    EUSCI_A_UART_NO_PARITY,
-    EUSCI_A_UART_LSB_FIRST,
-    EUSCI_A_UART_ONE_STOP_BIT,
-    EUSCI_A_UART_MODE,
-    EUSCI_A_UART_OVERSAMPLING_BAUDRATE_GENERATION,
-};
 // CS_CTL0 with the DCO in its 12 MHz range, centred (no tuning).
 constexpr uint32_t kDco12MHzCentred = 3u << 16;
 
@@ -62,6 +51,19 @@ void JoinScreen(uint16_t x, const char* first, uint16_t color)
 {
     FillOnPanel(kBoxLeft, kBoxRight, kBoxTop, kBoxBottom, BLACK);
     Text(x, 110, first, color);
+}
+
+// The waiting screen, the role's on-board LED (P1.0 host, P2.0 client) lit,
+// both locks free, and the Wi-Fi link up in the role.
+void StartJoin(playerType role, const char* name, const char* waiting, uint16_t color, uint32_t ledPort)
+{
+    JoinScreen(110, name, color);
+    Text(110, 123, waiting, color);
+    GPIO_setAsOutputPin(ledPort, GPIO_PIN0);
+    GPIO_setOutputHighOnPin(ledPort, GPIO_PIN0);
+    ZOLKA_InitSemaphore(&LCDLock, 1);
+    ZOLKA_InitSemaphore(&WifiLock, 1);
+    initCC3100(role);
 }
 
 uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
@@ -79,16 +81,15 @@ bool UpPressed(void) { return GPIO_getInputPinValue(GPIO_PORT_P4, GPIO_PIN4) == 
 
 bool DownPressed(void) { return GPIO_getInputPinValue(GPIO_PORT_P5, GPIO_PIN4) == GPIO_INPUT_PIN_LOW; }
 
-// The back channel's pins and port, with the DCO centred at 12 MHz. Nothing is
-// sent on it; the board bring-up sets the clocks and this port again.
+// The DCO centred at 12 MHz, then the back channel's pins and port at 115200
+// baud. Nothing is sent on it; the board bring-up sets the clocks and this
+// port again.
 void uartInit(void)
 {
-    GPIO_setAsPeripheralModuleFunctionInputPin(GPIO_PORT_P1, GPIO_PIN2 | GPIO_PIN3, GPIO_PRIMARY_MODULE_FUNCTION);
     CS_KEY = CS_KEY_VALUE;
     CS_CTL0 = kDco12MHzCentred;
     CS_KEY = 0;
-    UART_initModule(EUSCI_A0_BASE, &Uart115200Config);
-    UART_enableModule(EUSCI_A0_BASE);
+    BackChannelInit();
 }
 
 // ---- Role screen ------------------------------------------------------------------------------
@@ -126,13 +127,7 @@ void GetPlayerRole(void)
 
 void CreateGame(void)
 {
-    JoinScreen(110, "Host", kHostText);
-    Text(110, 123, "Awaiting Client", kHostText);
-    GPIO_setAsOutputPin(GPIO_PORT_P1, GPIO_PIN0);
-    GPIO_setOutputHighOnPin(GPIO_PORT_P1, GPIO_PIN0);
-    ZOLKA_InitSemaphore(&LCDLock, 1);
-    ZOLKA_InitSemaphore(&WifiLock, 1);
-    initCC3100(Host);
+    StartJoin(Host, "Host", "Awaiting Client", kHostText, GPIO_PORT_P1);
     gameState.player = {wifi_settings::kHostAddress, 0, 1, 0, 0, 0, 0, 0, 0};
 
     // The first record the link accepts is a join carrying its sender's
@@ -175,13 +170,7 @@ void CreateGame(void)
 
 void JoinGame(void)
 {
-    JoinScreen(110, "Client", kClientText);
-    Text(110, 123, "Awaiting Host", kClientText);
-    GPIO_setAsOutputPin(GPIO_PORT_P2, GPIO_PIN0);
-    GPIO_setOutputHighOnPin(GPIO_PORT_P2, GPIO_PIN0);
-    ZOLKA_InitSemaphore(&LCDLock, 1);
-    ZOLKA_InitSemaphore(&WifiLock, 1);
-    initCC3100(Client);
+    StartJoin(Client, "Client", "Awaiting Host", kClientText, GPIO_PORT_P2);
     client = {getLocalIP(), 0, 0, 0, 1, 0, 0, 0, 0};
     playerPosition = PLAYER0;
     gameState.player.acknowledge = 0;
@@ -198,7 +187,6 @@ void JoinGame(void)
     while (gameState.player.joined != 1) ClientJoinPass();
     // The round the host started: the client's records carry it from now on.
     client.playerNum = gameState.player.playerNum;
-    gameState.player.win = 0;
     StartThreadSet();
 }
 

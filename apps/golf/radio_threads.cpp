@@ -12,6 +12,17 @@ constexpr uint32_t kClientSendPeriodMs = 2;
 constexpr uint32_t kReceivePauseMs = 2;
 
 uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
+
+// A send thread's loop: this board's record to its peer, then a sleep.
+void SendOwnRecordEvery(uint32_t periodMs)
+{
+    for (;;) {
+        ZOLKA_WaitSemaphore(&WifiLock);
+        SendOwnRecord();
+        ZOLKA_SignalSemaphore(&WifiLock);
+        sleep(periodMs);
+    }
+}
 } // namespace
 
 void SendOwnRecord(void)
@@ -51,15 +62,7 @@ void TakeStateRecord(const GameState_t* record)
 
 // ---- Host ------------------------------------------------------------------------------------
 
-void SendDataToClient(void)
-{
-    for (;;) {
-        ZOLKA_WaitSemaphore(&WifiLock);
-        SendOwnRecord();
-        ZOLKA_SignalSemaphore(&WifiLock);
-        sleep(kHostSendPeriodMs);
-    }
-}
+void SendDataToClient(void) { SendOwnRecordEvery(kHostSendPeriodMs); }
 
 void ReceiveDataFromClient(void)
 {
@@ -80,15 +83,7 @@ void ReceiveDataFromClient(void)
 
 // ---- Client ----------------------------------------------------------------------------------
 
-void SendDataToHost(void)
-{
-    for (;;) {
-        ZOLKA_WaitSemaphore(&WifiLock);
-        SendOwnRecord();
-        ZOLKA_SignalSemaphore(&WifiLock);
-        sleep(kClientSendPeriodMs);
-    }
-}
+void SendDataToHost(void) { SendOwnRecordEvery(kClientSendPeriodMs); }
 
 void ReceiveDataFromHost(void)
 {
