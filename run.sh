@@ -10,6 +10,9 @@ declare -A description=(
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
     [golf]="two-board golf: each board shoots its own ball, the first into the hole wins the round"
+    [heatqueue]="kernel exercise: sensor FIFOs to LED bars, a report on the back channel while it is dark"
+    [heatlog]="kernel exercise: the same, second form, on FIFOs that overwrite their oldest word"
+    [tribeat]="kernel exercise: three round-robin threads show tilt, light and rotation on the LEDs"
 )
 
 if [ $# -eq 0 ]; then
@@ -76,6 +79,19 @@ D (B2) on the other to make it the client; the arrow keys move your paddle." "$@
             "host and client windows: press W (Up) on one board to make it the host,
 S (Down) on the other to make it the client; W on the host starts each round.
 Left and right turn the aiming line; S shoots with the power the LEDs show." "$@"
+        ;;
+    heatqueue|heatlog|tribeat)
+        binary="build/sim/apps/exercises/$program/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # A window: the LEDs, and keys for what the sensors feel ([ ] light,
+            # - = air temperature, Ctrl+arrows tilt, comma and full stop turn);
+            # the back channel's lines appear in this terminal.
+            exec "$binary" --window "$@"
+        fi
+        # No display: a scripted demonstration; the LED masks and the
+        # back-channel lines are printed as they change.
+        exec "$binary" --scenario "apps/exercises/$program/demo.yaml" --output "build/demo/$program" \
+            --print-leds "$@"
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of

@@ -51,19 +51,11 @@ uint32_t ClockSystem::ifg() const
 uint32_t ClockSystem::source_hz(uint32_t select) const
 {
     switch (select) {
-    case 3: return dco_hz();
+    case 3: return kDcoLowestCentreHz << ((ctl0_ >> 16) & 0x7u);   // the DCO's range select
     case 4: return 25000000;  // MODOSC
     case kSourceHfxt: return hfxt_running() ? kCrystalHz : kDcoResetHz;  // falls back while faulty
     default: return 32768;
     }
-}
-
-// The DCO at the centre of the range CS_CTL0.DCORSEL selects; its fine tuning is not modelled.
-uint32_t ClockSystem::dco_hz() const
-{
-    constexpr uint32_t kRangeCentreHz[8] = {1500000, 3000000, 6000000, 12000000, 24000000, 48000000, 48000000,
-                                            48000000};
-    return kRangeCentreHz[(ctl0_ >> 16) & 0x7u];
 }
 
 uint32_t ClockSystem::mclk_hz() const { return source_hz(ctl1_ & 0x7u) >> ((ctl1_ >> 16) & 0x7u); }
@@ -108,10 +100,7 @@ void ClockSystem::write(uint32_t offset, uint32_t value, uint32_t)
         return;
     }
     switch (offset) {
-    case CTL0:
-        ctl0_ = value;
-        clocks_changed();
-        break;
+    case CTL0: ctl0_ = value; clocks_changed(); break;
     case CTL1:
         ctl1_ = value;
         clocks_changed();

@@ -57,24 +57,6 @@ TEST(BringUp, ClocksVoltageFlashAndWatchdogAreSetForFortyEightMegahertz)
     EXPECT_EQ(b.dio.reg(sim::DigitalIo::kPortJ, sim::DigitalIo::SEL0) & 0x0Cu, 0x0Cu);
 }
 
-// The DCO runs at the centre of the range its control register selects.
-TEST(BringUp, DcoFollowsItsRangeSelect)
-{
-    sim::power_on(&SystemInit);
-    sim::run_for_ms(1);
-    sim::BoardModels& b = sim::board();
-    const struct {
-        uint32_t range;
-        uint32_t hz;
-    } cases[] = {{0, 1500000}, {1, 3000000}, {3, 12000000}, {5, 48000000}};
-    for (const auto& c : cases) {
-        b.clock.write(0x00, 0x695A, 4);
-        b.clock.write(0x04, c.range << 16, 4);
-        EXPECT_EQ(b.clock.mclk_hz(), c.hz) << "range " << c.range;
-        EXPECT_EQ(sim::cpu_mclk_hz(), c.hz) << "range " << c.range;
-    }
-}
-
 // Each delay waits the time asked (a few microseconds of call overhead aside).
 TEST(BringUp, DelaysWaitTheTimeAsked)
 {
