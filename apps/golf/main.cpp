@@ -71,7 +71,7 @@ uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
 // The client's join pass: one record to the host, then up to the link's wait for an answer.
 void ClientJoinPass(void)
 {
-    SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+    SendOwnRecord();
     GameState_t answer;
     if (ReceiveStateRecord(&answer)) TakeStateRecord(&answer);
 }
