@@ -85,6 +85,13 @@ case "$program" in
             "host and client windows: press W (B0) on one board to make it the host,
 D (B2) on the other to make it the client; the arrow keys move your paddle." "$@"
         ;;
+    golf)
+        # W is Up (P4.4), S is Down (P5.4), the arrow keys push the joystick.
+        two_boards golf apps/golf/demo_round.yaml "" \
+            "host and client windows: press W (Up) on one board to make it the host,
+S (Down) on the other to make it the client; W on the host starts each round.
+Left and right turn the aiming line; S shoots with the power the LEDs show." "$@"
+        ;;
     inkrelay)
         # The sketch pad's own touch panel; W is Up, S Down, X shakes the board.
         two_boards inkrelay apps/inkrelay/demo_sketch.yaml "--panel inkrelay" \
