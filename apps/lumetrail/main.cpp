@@ -35,7 +35,6 @@ constexpr uint8_t kPen = 0x01;                // P4.0
 constexpr uint8_t kRestartButton = 0x10;      // P4.4
 constexpr uint8_t kBoardLedPins = 0x07;       // P2.0 to P2.2
 constexpr uint32_t kSettleLoops = 15999;      // about 1 ms at 48 MHz
-constexpr int16_t kRoleSplitX = 160;
 
 // Set once the role screen is drawn, cleared when its touch is taken: the
 // only time the pen interrupt reads the touch controller, which shares the
@@ -71,7 +70,7 @@ extern "C" void PORT4_IRQHandler(void)
 
 // ---- Role, LED and players ----------------------------------------------------------------------
 
-playerType GetPlayerRole(void) { return tp.x > kRoleSplitX ? Client : Host; }
+playerType GetPlayerRole(void) { return RoleForTouch(tp.x); }
 
 void LightBoardLed(uint8_t pin_mask)
 {

@@ -6,6 +6,8 @@ namespace {
 int32_t Magnitude(int32_t v) { return v < 0 ? -v : v; }
 } // namespace
 
+playerType RoleForTouch(int32_t x) { return x > 160 ? Client : Host; }
+
 Velocity Steer(Velocity current, int32_t x, int32_t y)
 {
     const int32_t ax = Magnitude(x);

@@ -18,6 +18,9 @@ constexpr int32_t STEER_THRESHOLD = 4000;   // joystick deflection that turns a 
 constexpr uint16_t BLACK = 0x0000;
 constexpr uint16_t WHITE = 0xFFFF;
 
+// The role a touch on the role screen chooses: the host left of x 161.
+playerType RoleForTouch(int32_t x);
+
 struct Velocity {
     int8_t x;
     int8_t y;
