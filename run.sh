@@ -9,6 +9,7 @@ declare -A description=(
     [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
+    [lumetrail]="three-board light-trail game: a host and two client boards over the simulated Wi-Fi"
 )
 
 if [ $# -eq 0 ]; then
@@ -57,6 +58,29 @@ case "$program" in
             rm -rf "$output"
             "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
             echo "screenshots of both boards: $output"
+        fi
+        ;;
+    lumetrail)
+        binary="build/sim/apps/lumetrail/lumetrail"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # Three boards in three windows. In each: a click on the left half
+            # of the role screen makes the host, on the right half a client;
+            # the arrow keys steer, W is the host's restart button (P4.4).
+            echo "three board windows: click the left half (Host) in one, the right half (Client) in the"
+            echo "other two; the arrow keys steer your head, W on the host starts the next game."
+            pids=()
+            for board in host client-0 client-1; do
+                "$binary" --window --panel lumetrail --board "$board" "$@" &
+                pids+=($!)
+            done
+            trap 'kill "${pids[@]}" 2>/dev/null' INT TERM
+            wait "${pids[@]}"
+        else
+            # No display: a demonstration game from a scenario, with screenshots.
+            output="$(pwd)/build/demo/lumetrail"
+            rm -rf "$output"
+            "$binary" --scenario apps/lumetrail/demo_game.yaml --output "$output" "$@"
+            echo "screenshots of all three boards: $output"
         fi
         ;;
     lcd_demo)
