@@ -92,6 +92,8 @@ extern semaphore_t LED;
 extern semaphore_t PLAYER;
 
 // ---- Start-up, role and join (main.cpp) --------------------------------------------------------
+// P4.4, the restart button: input with pull-up, interrupt on the falling edge.
+void RestartButtonInit(void);
 playerType GetPlayerRole(void);
 void CreateGame(void);
 void JoinGame(void);

@@ -155,6 +155,7 @@ void CreateGame(void)
     choosingRole = true;
     while (flag == 0) {
     }
+    choosingRole = false;
     if (GetPlayerRole() == Client) {
         ZOLKA_AddThread(JoinGame, 255, "join");
         ZOLKA_KillSelf();
@@ -222,7 +223,7 @@ void JoinGame(void)
 
 // ---- Start-up ----------------------------------------------------------------------------------------
 
-int main(void)
+void RestartButtonInit(void)
 {
     GPIO_PORT_REG8(4, GPIO_DIR_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(4, GPIO_DIR_OFS) & ~kRestartButton);
     GPIO_PORT_REG8(4, GPIO_IFG_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(4, GPIO_IFG_OFS) & ~kRestartButton);
@@ -230,6 +231,11 @@ int main(void)
     GPIO_PORT_REG8(4, GPIO_IES_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(4, GPIO_IES_OFS) | kRestartButton);
     GPIO_PORT_REG8(4, GPIO_REN_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(4, GPIO_REN_OFS) | kRestartButton);
     GPIO_PORT_REG8(4, GPIO_OUT_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(4, GPIO_OUT_OFS) | kRestartButton);
+}
+
+int main(void)
+{
+    RestartButtonInit();
     ZOLKA_Init();
     ZOLKA_InitSemaphore(&Wifi, 1);
     ZOLKA_InitSemaphore(&LCD, 1);

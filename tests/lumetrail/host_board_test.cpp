@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "../wifi/wifi_test_support.h"
+#include "board_io.h"
+#include "board.h"
+#include "board_models.h"
 #include "lumetrail.h"
 
 using namespace wifi_test;
@@ -38,6 +41,7 @@ bool LastState(AirSocket& socket, GameState_t* state)
 void HostJoinsBothClients(AirSocket& first, AirSocket& second)
 {
     kernel_test::boot([] {
+        RestartButtonInit();
         tp.x = 40;
         flag = 1;
         ZOLKA_AddThread(CreateGame, 100, "create");
@@ -127,6 +131,29 @@ TEST(LumetrailHost, HostileClientRecordsChangeNothingButTheirOwnClientsDirection
     EXPECT_EQ(game.players[1].velocityY, 1);
     EXPECT_GE(game.players[0].positionX, 100 + 15) << "the heads kept moving";
     EXPECT_TRUE(stranger.take_all().empty()) << "nothing is sent to a third address";
+}
+
+TEST(LumetrailHost, DuringPlayThePenReadsNoTouchAndTheRestartButtonIsKept)
+{
+    AirSocket first(kClient0);
+    AirSocket second(kClient1);
+    ASSERT_TRUE(first.ok() && second.ok());
+    HostJoinsBothClients(first, second);
+    const uint64_t conversions = sim::board().touch.conversions();
+    const uint16_t touchedX = tp.x;
+    // Pen down on the screen while the heads are drawn and probed, then a P4.4 press.
+    sim::board().touch.touch(200, 200);
+    run_until([&] { return false; }, board_ms() + 50);
+    sim::board().touch.lift();
+    sim::io::press(sim::io::Button::Up);
+    run_until([&] { return false; }, board_ms() + 50);
+    sim::io::release(sim::io::Button::Up);
+    run_until([&] { return false; }, board_ms() + 50);
+    EXPECT_EQ(sim::board().touch.conversions(), conversions) << "the touch controller was left alone";
+    EXPECT_EQ(tp.x, touchedX);
+    EXPECT_EQ(restart, 1) << "the press is kept for the end of the game";
+    EXPECT_EQ(game.players[0].alive, 1);
+    EXPECT_EQ(game.alive, 3);
 }
 
 } // namespace
