@@ -63,8 +63,9 @@ void EndOfGameHost(void)
     client.clientNumber = -1;
     for (uint32_t i = 0; i < MAX_NUM_OF_CLIENTS; ++i) {
         game.clients[i].acknowledge = 0;
+        Repeater state{};
         for (;;) {
-            SendStateTo(i);
+            if (RepeatDue(&state)) SendStateTo(i);
             if (ReceiveClientRecord() == static_cast<int32_t>(i) && client.acknowledge == 1) break;
         }
         game.clients[i] = client;
@@ -109,8 +110,9 @@ void EndOfGameClient(void)
     const uint32_t slot = static_cast<uint32_t>(client.clientNumber);
     client.acknowledge = 1;
     game.clients[slot].acknowledge = 0;
+    Repeater acknowledgement{};
     for (;;) {
-        SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+        if (RepeatDue(&acknowledgement)) SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
         if (ReceiveStateRecord() && game.clients[slot].acknowledge) break;
     }
     game.clients[slot].acknowledge = 0;

@@ -120,6 +120,16 @@ void SendStateTo(uint32_t i);
 int32_t ReceiveClientRecord(void);
 // Client: one bounded receive; true and the record in `game` when a sound one came.
 bool ReceiveStateRecord(void);
+// The handshakes' repeats: a record is sent again at most every 50 ms of
+// board time, however short the link's receive wait, so a board waiting for
+// an answer does not flood the other.
+struct Repeater {
+    bool started;
+    uint32_t lastMs;
+};
+constexpr uint32_t HANDSHAKE_REPEAT_MS = 50;
+// True (and the time noted) on the first call and once the repeat time has passed.
+bool RepeatDue(Repeater* repeater);
 
 // ---- Steering, movement and drawing (play_threads.cpp) -------------------------------------------
 void ReadJoystickHost(void);

@@ -128,18 +128,17 @@ void TakeClient(uint32_t i)
     game.clients[i].acknowledge = 1;
     game.activePlayers = static_cast<uint8_t>(i);
     SendStateTo(i);
+    Repeater answer{};
+    RepeatDue(&answer);
     SendStateTo(i);
-    // Every further request from that client, and every wait that hears
-    // nothing, sends the answer again: a lost answer or a lost confirmation
-    // costs a round, not the game.
+    // The answer goes again at the handshake pace until that client's
+    // confirmation comes: a lost answer or a lost confirmation costs a
+    // round, not the game.
     for (;;) {
-        if (ReceiveData(Bytes(&clients[i]), sizeof clients[i]) < 0) {
-            SendStateTo(i);
-            continue;
-        }
+        if (RepeatDue(&answer)) SendStateTo(i);
+        if (ReceiveData(Bytes(&clients[i]), sizeof clients[i]) < 0) continue;
         if (getLastSenderIP() != joinedAddress[i]) continue;
         if (clients[i].joined == 0 && clients[i].clientNumber == static_cast<int8_t>(i)) break;
-        SendStateTo(i);
     }
     game.activePlayers = static_cast<uint8_t>(i + 1);
 }
@@ -188,9 +187,9 @@ void JoinGame(void)
     initCC3100(Client);
     client = {getLocalIP(), 0, 0, 0, 1, 0, 0};
     int32_t slot = -1;
+    Repeater request{};
     while (slot < 0) {
-        SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
-        // A receive that hears nothing waits 50 ms, which paces the requests.
+        if (RepeatDue(&request)) SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
         if (ReceiveStateRecord()) slot = AcceptedSlot(game, client.IP_address);
     }
     client.clientNumber = static_cast<int8_t>(slot);

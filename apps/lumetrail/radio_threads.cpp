@@ -40,6 +40,15 @@ int32_t ReceiveClientRecord(void)
     return ClientRecordSlot(client, getLastSenderIP(), joinedAddress);
 }
 
+bool RepeatDue(Repeater* repeater)
+{
+    const uint32_t now = SystemTime;
+    if (repeater->started && now - repeater->lastMs < HANDSHAKE_REPEAT_MS) return false;
+    repeater->started = true;
+    repeater->lastMs = now;
+    return true;
+}
+
 bool ReceiveStateRecord(void)
 {
     GameState_t received;
