@@ -45,18 +45,24 @@ void PlayerOut(GeneralPlayerInfo_t& player)
     player.alive = 0;
     game.alive = static_cast<uint8_t>(game.alive - 1);
 }
+
+// Both boards steer the same way: the host its own player, a client the
+// direction in its own record.
+void SteerWithJoystick(int8_t* velocityX, int8_t* velocityY)
+{
+    int16_t x = 0;
+    int16_t y = 0;
+    GetJoystickCoordinates(&x, &y);
+    const Velocity v = Steer({*velocityX, *velocityY}, x, y);
+    *velocityX = v.x;
+    *velocityY = v.y;
+}
 } // namespace
 
 void ReadJoystickHost(void)
 {
     for (;;) {
-        int16_t x = 0;
-        int16_t y = 0;
-        GetJoystickCoordinates(&x, &y);
-        GeneralPlayerInfo_t& own = game.players[0];
-        const Velocity v = Steer({own.velocityX, own.velocityY}, x, y);
-        own.velocityX = v.x;
-        own.velocityY = v.y;
+        SteerWithJoystick(&game.players[0].velocityX, &game.players[0].velocityY);
         OS_Sleep(kHostJoystickMs);
     }
 }
@@ -64,12 +70,7 @@ void ReadJoystickHost(void)
 void ReadJoystickClient(void)
 {
     for (;;) {
-        int16_t x = 0;
-        int16_t y = 0;
-        GetJoystickCoordinates(&x, &y);
-        const Velocity v = Steer({client.velocityX, client.velocityY}, x, y);
-        client.velocityX = v.x;
-        client.velocityY = v.y;
+        SteerWithJoystick(&client.velocityX, &client.velocityY);
         OS_Sleep(kClientJoystickMs);
     }
 }
