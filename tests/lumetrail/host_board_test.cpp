@@ -69,6 +69,16 @@ void HostJoinsBothClients(AirSocket& first, AirSocket& second)
     EXPECT_EQ(joinedAddress[1], kClient1);
     EXPECT_EQ(game.activePlayers, 2);
     EXPECT_EQ(game.ready, 1);
+    const struct {
+        const char* name;
+        int32_t priority;
+    } threads[] = {{"idle", 255}, {"drawobj", 175}, {"rjh", 200}, {"sendC", 150}, {"recieveC", 150}};
+    for (const auto& t : threads) {
+        const tcb_t* thread = kernel_test::thread_named(t.name);
+        ASSERT_NE(thread, nullptr) << t.name;
+        EXPECT_EQ(thread->priority, t.priority) << t.name;
+    }
+    EXPECT_EQ(kernel_test::thread_named("create"), nullptr) << "the join thread has ended";
 }
 
 TEST(LumetrailHost, JoinsTwoClientsAndKeepsPlayingWithOneSilent)
