@@ -54,14 +54,14 @@ extern "C" void PORT4_IRQHandler(void)
     while (settle < kSettleLoops) {
         settle = settle + 1;
     }
-    if (GPIO_getInputPinValue(GPIO_PORT_P4, kPen) == 0) {
-        if (choosingRole) {
-            const Point touched = TP_ReadXY();
-            tp.x = touched.x;
-            tp.y = touched.y;
-            choosingRole = false;
-            flag = 1;
-        }
+    // Outside the role screen a pen on the panel is not read, and does not
+    // hide a restart press.
+    if (choosingRole && GPIO_getInputPinValue(GPIO_PORT_P4, kPen) == 0) {
+        const Point touched = TP_ReadXY();
+        tp.x = touched.x;
+        tp.y = touched.y;
+        choosingRole = false;
+        flag = 1;
     } else if (GPIO_getInputPinValue(GPIO_PORT_P4, kRestartButton) == 0) {
         restart = 1;
     }

@@ -151,13 +151,14 @@ TEST(LumetrailHost, DuringPlayThePenReadsNoTouchAndTheRestartButtonIsKept)
     HostJoinsBothClients(first, second);
     const uint64_t conversions = sim::board().touch.conversions();
     const uint16_t touchedX = tp.x;
-    // Pen down on the screen while the heads are drawn and probed, then a P4.4 press.
+    // Pen down on the screen while the heads are drawn and probed, and a P4.4
+    // press while the pen is still down.
     sim::board().touch.touch(200, 200);
     run_until([&] { return false; }, board_ms() + 50);
-    sim::board().touch.lift();
     sim::io::press(sim::io::Button::Up);
     run_until([&] { return false; }, board_ms() + 50);
     sim::io::release(sim::io::Button::Up);
+    sim::board().touch.lift();
     run_until([&] { return false; }, board_ms() + 50);
     EXPECT_EQ(sim::board().touch.conversions(), conversions) << "the touch controller was left alone";
     EXPECT_EQ(tp.x, touchedX);
