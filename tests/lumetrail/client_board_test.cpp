@@ -1,35 +1,16 @@
 // Lumetrail's client on the simulated board, with the game's own sources and
 // the test's own socket on the air as the host: the join, a join answer meant
 // for another place, and hostile state records during play.
-#include <cstring>
-
-#include "../wifi/wifi_test_support.h"
+#include "game_on_air.h"
 #include "board.h"
 #include "board_models.h"
 #include "lumetrail.h"
 
 using namespace wifi_test;
+using game_on_air::Last;
+using game_on_air::Wire;
 
 namespace {
-
-std::vector<uint8_t> Wire(const GameState_t& state)
-{
-    std::vector<uint8_t> bytes(sizeof state);
-    std::memcpy(bytes.data(), &state, sizeof state);
-    return bytes;
-}
-
-// The last client record among those waiting, if any came.
-bool LastRecord(AirSocket& socket, SpecificPlayerInfo_t* record)
-{
-    bool got = false;
-    for (const std::vector<uint8_t>& d : socket.take_all()) {
-        if (d.size() != sizeof *record) continue;
-        std::memcpy(record, d.data(), sizeof *record);
-        got = true;
-    }
-    return got;
-}
 
 GameState_t StartState(void)
 {
@@ -53,7 +34,7 @@ uint32_t ClientJoinsAs(AirSocket& host, uint32_t slot)
         ZOLKA_AddThread(CreateGame, 100, "create");
     });
     SpecificPlayerInfo_t request{};
-    EXPECT_TRUE(run_until([&] { return LastRecord(host, &request) && request.joined == 1; }, 10000))
+    EXPECT_TRUE(run_until([&] { return Last(host, &request) && request.joined == 1; }, 10000))
         << "the client asks to join";
     const uint32_t address = request.IP_address;
 
@@ -74,7 +55,7 @@ uint32_t ClientJoinsAs(AirSocket& host, uint32_t slot)
     answer.clients[slot] = request;
     answer.clients[slot].acknowledge = 1;
     SpecificPlayerInfo_t confirmation{};
-    EXPECT_TRUE(run_until([&] { return LastRecord(host, &confirmation) && confirmation.joined == 0; }, 15000,
+    EXPECT_TRUE(run_until([&] { return Last(host, &confirmation) && confirmation.joined == 0; }, 15000,
                           [&] {
                               if (board_ms() % 50 == 0) host.send(address, Wire(answer));
                           }))
@@ -99,15 +80,7 @@ TEST(LumetrailClient, JoinsOnlyOnItsOwnAcknowledgementAndTakesItsPlace)
     EXPECT_EQ(BoardLeds(), 0x02) << "client 1 lights green (P2.1)";
     EXPECT_EQ(client.velocityX, -1) << "client 1 starts moving left";
     EXPECT_EQ(client.velocityY, 0);
-    const struct {
-        const char* name;
-        int32_t priority;
-    } threads[] = {{"idle", 255}, {"drawobj", 175}, {"rjc", 149}, {"sendH", 149}, {"recieveH", 150}};
-    for (const auto& t : threads) {
-        const tcb_t* thread = kernel_test::thread_named(t.name);
-        ASSERT_NE(thread, nullptr) << t.name;
-        EXPECT_EQ(thread->priority, t.priority) << t.name;
-    }
+    game_on_air::ExpectThreads({{"idle", 255}, {"drawobj", 175}, {"rjc", 149}, {"sendH", 149}, {"recieveH", 150}});
 }
 
 TEST(LumetrailClient, HostileStateRecordsDrawNothingOffThePanelAndKeepItsPlace)

@@ -1,40 +1,21 @@
 // Lumetrail's host on the simulated board, with the game's own sources and
 // the test's own sockets on the air as the two clients: the join, play with
 // one client silent, and hostile client records.
-#include <cstring>
-
-#include "../wifi/wifi_test_support.h"
+#include "game_on_air.h"
 #include "board_io.h"
 #include "board.h"
 #include "board_models.h"
 #include "lumetrail.h"
 
 using namespace wifi_test;
+using game_on_air::Last;
+using game_on_air::Wire;
 
 namespace {
 
 const uint32_t kClient0 = host_number(150);
 const uint32_t kClient1 = host_number(151);
 const uint32_t kStranger = host_number(152);
-
-std::vector<uint8_t> Wire(const SpecificPlayerInfo_t& r)
-{
-    std::vector<uint8_t> bytes(sizeof r);
-    std::memcpy(bytes.data(), &r, sizeof r);
-    return bytes;
-}
-
-// The last state record among those waiting, if any came.
-bool LastState(AirSocket& socket, GameState_t* state)
-{
-    bool got = false;
-    for (const std::vector<uint8_t>& d : socket.take_all()) {
-        if (d.size() != sizeof *state) continue;
-        std::memcpy(state, d.data(), sizeof *state);
-        got = true;
-    }
-    return got;
-}
 
 // The host chooses its role and joins the two test clients, each asking
 // until acknowledged, then confirming until the game is ready.
@@ -54,7 +35,7 @@ void HostJoinsBothClients(AirSocket& first, AirSocket& second)
         ASSERT_TRUE(run_until([&] { return acknowledged; }, 10000, [&] {
             if (board_ms() % 20 == 0) sockets[i]->send(wifi_settings::kHostAddress, Wire(record));
             GameState_t state;
-            if (LastState(*sockets[i], &state) && state.activePlayers == i && state.clients[i].acknowledge == 1 &&
+            if (Last(*sockets[i], &state) && state.activePlayers == i && state.clients[i].acknowledge == 1 &&
                 state.clients[i].IP_address == addresses[i]) {
                 acknowledged = true;
             }
@@ -69,15 +50,7 @@ void HostJoinsBothClients(AirSocket& first, AirSocket& second)
     EXPECT_EQ(joinedAddress[1], kClient1);
     EXPECT_EQ(game.activePlayers, 2);
     EXPECT_EQ(game.ready, 1);
-    const struct {
-        const char* name;
-        int32_t priority;
-    } threads[] = {{"idle", 255}, {"drawobj", 175}, {"rjh", 200}, {"sendC", 150}, {"recieveC", 150}};
-    for (const auto& t : threads) {
-        const tcb_t* thread = kernel_test::thread_named(t.name);
-        ASSERT_NE(thread, nullptr) << t.name;
-        EXPECT_EQ(thread->priority, t.priority) << t.name;
-    }
+    game_on_air::ExpectThreads({{"idle", 255}, {"drawobj", 175}, {"rjh", 200}, {"sendC", 150}, {"recieveC", 150}});
     EXPECT_EQ(kernel_test::thread_named("create"), nullptr) << "the join thread has ended";
 }
 
@@ -100,7 +73,7 @@ TEST(LumetrailHost, JoinsTwoClientsAndKeepsPlayingWithOneSilent)
     EXPECT_LE(game.players[0].positionX, 100 + 31);
     EXPECT_EQ(game.players[2].velocityX, -1) << "client 1's start direction stays";
     GameState_t state;
-    EXPECT_TRUE(LastState(second, &state)) << "the silent client still gets the state";
+    EXPECT_TRUE(Last(second, &state)) << "the silent client still gets the state";
 }
 
 TEST(LumetrailHost, HostileClientRecordsChangeNothingButTheirOwnClientsDirection)
