@@ -113,6 +113,29 @@ W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$
         exec "$binary" --scenario "${folder[$program]}/demo.yaml" --output "build/demo/$program" \
             --print-leds "$@"
         ;;
+    lumetrail)
+        binary="build/sim/${folder[$program]}/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # Three boards in three windows. In each: a click on the left half
+            # of the role screen makes the host, on the right half a client;
+            # the arrow keys steer, W is the host's restart button (P4.4).
+            echo "three board windows: click the left half (Host) in one, the right half (Client) in the"
+            echo "other two; the arrow keys steer your head, W on the host starts the next game."
+            pids=()
+            for board in host client-0 client-1; do
+                "$binary" --window --panel lumetrail --board "$board" "$@" &
+                pids+=($!)
+            done
+            trap 'kill "${pids[@]}" 2>/dev/null' INT TERM
+            wait "${pids[@]}"
+        else
+            # No display: a demonstration game from a scenario, with screenshots.
+            output="$(pwd)/build/demo/lumetrail"
+            rm -rf "$output"
+            "$binary" --scenario apps/lumetrail/demo_game.yaml --output "$output" "$@"
+            echo "screenshots of all three boards: $output"
+        fi
+        ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of
         # board time and a screenshot of the LCD.

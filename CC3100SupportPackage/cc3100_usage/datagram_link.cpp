@@ -37,6 +37,8 @@ playerType linkRole = None;
 uint32_t peers[wifi_settings::kClientPlaces];
 uint32_t peerCount = 0;
 uint8_t record[kLongestRecord];
+uint32_t recordSender = 0;   // who sent the first datagram of the record being put together
+uint32_t lastSender = 0;     // who sent the last whole record handed to the caller
 
 bool isPeer(uint32_t address)
 {
@@ -176,6 +178,7 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
         // caller gets no record and tries again, as after an empty wait.
         if (count < 0) return -1;
         if (count > 0 && acceptFrom(sender, &record[filled], count, filled == 0)) {
+            if (filled == 0) recordSender = sl_Htonl(sender.sin_addr.s_addr);
             filled = static_cast<uint16_t>(filled + count);
             continue;
         }
@@ -183,6 +186,7 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
         if (!awaitDatagram(&wait)) return -1;
     }
     memcpy(data, record, BUF_SIZE);
+    lastSender = recordSender;
     return 0;
 }
 
@@ -195,6 +199,11 @@ long ReceiveData(uint8_t* data, uint16_t BUF_SIZE)
 {
     retVal = BsdUdpServer(kLinkPort, data, BUF_SIZE);
     return retVal;
+}
+
+uint32_t getLastSenderIP(void)
+{
+    return lastSender;
 }
 
 uint32_t getLocalIP(void)

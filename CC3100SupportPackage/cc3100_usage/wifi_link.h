@@ -45,6 +45,9 @@ void SendData(uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 long ReceiveData(uint8_t* data, uint16_t BUF_SIZE);
 // The board's own address, from the address-acquired event.
 uint32_t getLocalIP(void);
+// The verified sender of the last record ReceiveData returned (0 before the
+// first): a host with several clients tells them apart by it.
+uint32_t getLastSenderIP(void);
 long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE);
 
