@@ -95,8 +95,11 @@ void MoveBall(void)
 
     for (;;) {
         if (StepBall(ball, player_1.currentCenter, player_2.currentCenter, LEDScores) == BallStep::Left) {
+            // The count and the slot go together, so they never disagree.
+            const int32_t mask = StartCriticalSection();
             LowerBallCount();
             ball->alive = 0;
+            EndCriticalSection(mask);
             EndMover();
         }
         sleep(kBallStepMs);
