@@ -9,6 +9,7 @@ declare -A description=(
     [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
+    [paddleduo]="second two-board ball-and-paddle game: each board moves its own paddle, scores on the LEDs"
 )
 
 if [ $# -eq 0 ]; then
@@ -56,6 +57,28 @@ case "$program" in
             output="$(pwd)/build/demo/paddlelink"
             rm -rf "$output"
             "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
+            echo "screenshots of both boards: $output"
+        fi
+        ;;
+    paddleduo)
+        binary="build/sim/apps/paddleduo/paddleduo"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # Two boards in two windows. In each: W is UP (P4.4), D is RIGHT
+            # (P4.5), the arrow keys push the joystick, Escape closes the window.
+            echo "host and client windows: press W (UP) on one board to make it the host, then"
+            echo "D (RIGHT) on the other to make it the client; the arrow keys move your paddle"
+            echo "(the other way: a push to the left moves it right)."
+            "$binary" --window --board host "$@" &
+            host=$!
+            "$binary" --window --board client "$@" &
+            client=$!
+            trap 'kill $host $client 2>/dev/null' INT TERM
+            wait $host $client
+        else
+            # No display: a demonstration game from a scenario, with screenshots.
+            output="$(pwd)/build/demo/paddleduo"
+            rm -rf "$output"
+            "$binary" --scenario apps/paddleduo/demo_game.yaml --output "$output" "$@"
             echo "screenshots of both boards: $output"
         fi
         ;;
