@@ -166,12 +166,27 @@ long openReceiveSocket(uint16_t Port)
     return 0;
 }
 
+// Whether a datagram waits now: one look at the processor, no time to wait.
+bool datagramWaiting(void)
+{
+    SlTimeval_t none;
+    none.tv_sec = 0;
+    none.tv_usec = 0;
+    SlFdSet_t readSet;
+    SL_FD_ZERO(&readSet);
+    SL_FD_SET(SockIDRx, &readSet);
+    const int16_t ready = sl_Select(static_cast<int16_t>(SockIDRx + 1), &readSet, nullptr, nullptr, &none);
+    return ready > 0 && SL_FD_ISSET(SockIDRx, &readSet);
+}
+
 // Puts one record together from the datagrams waiting now and arriving
 // within what is left of `wait`, once a first datagram is known to wait.
-long assembleRecord(uint8_t* data, uint16_t BUF_SIZE, SlTimeval_t* wait)
+// With `lookOnly` it takes only datagrams already waiting.
+long assembleRecord(uint8_t* data, uint16_t BUF_SIZE, SlTimeval_t* wait, bool lookOnly)
 {
     uint16_t filled = 0;
     while (filled < BUF_SIZE) {
+        if (lookOnly && filled > 0 && !datagramWaiting()) return -1;
         SlSockAddrIn_t sender;
         SlSocklen_t senderSize = kAddressSize;
         const int16_t count = sl_RecvFrom(SockIDRx, &record[filled], static_cast<int16_t>(BUF_SIZE - filled), 0,
@@ -201,7 +216,7 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
     wait.tv_sec = wifi_settings::kReceiveWaitSeconds;
     wait.tv_usec = wifi_settings::kReceiveWaitMicroseconds;
     if (!awaitDatagram(&wait)) return -1;
-    return assembleRecord(data, BUF_SIZE, &wait);
+    return assembleRecord(data, BUF_SIZE, &wait, false);
 }
 
 long ReceiveDataIfWaiting(uint8_t* data, uint16_t BUF_SIZE)
@@ -211,17 +226,11 @@ long ReceiveDataIfWaiting(uint8_t* data, uint16_t BUF_SIZE)
     if (BUF_SIZE > kLongestRecord) return -1;
     // One look at the processor with no time to wait, and none left for the
     // rest of the record.
+    if (!datagramWaiting()) return -1;
     SlTimeval_t none;
     none.tv_sec = 0;
     none.tv_usec = 0;
-    SlFdSet_t readSet;
-    SL_FD_ZERO(&readSet);
-    SL_FD_SET(SockIDRx, &readSet);
-    const int16_t ready = sl_Select(static_cast<int16_t>(SockIDRx + 1), &readSet, nullptr, nullptr, &none);
-    if (ready <= 0 || !SL_FD_ISSET(SockIDRx, &readSet)) return -1;
-    none.tv_sec = 0;
-    none.tv_usec = 0;
-    retVal = assembleRecord(data, BUF_SIZE, &none);
+    retVal = assembleRecord(data, BUF_SIZE, &none, true);
     return retVal;
 }
 
