@@ -33,6 +33,36 @@ ensure_packages "${zolka_build_packages[@]}"
 cmake --preset sim >/dev/null
 cmake --build --preset sim --target "$program" >/dev/null
 
+# A two-board game: two boards in two windows when a display is present,
+# otherwise a demonstration game from a scenario, with screenshots.
+#   two_board_game <program> <demo scenario> <help line>... [-- simulator options]
+two_board_game() {
+    local program=$1 demo=$2
+    shift 2
+    local lines=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        lines+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    local binary="build/sim/apps/$program/$program"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+        printf '%s\n' "${lines[@]}"
+        "$binary" --window --board host "$@" &
+        local host=$!
+        "$binary" --window --board client "$@" &
+        local client=$!
+        trap 'kill $host $client 2>/dev/null' INT TERM
+        wait $host $client
+    else
+        local output
+        output="$(pwd)/build/demo/$program"
+        rm -rf "$output"
+        "$binary" --scenario "$demo" --output "$output" "$@"
+        echo "screenshots of both boards: $output"
+    fi
+}
+
 case "$program" in
     kernel_demo)
         # No display yet: run ten seconds of board time, paced to the wall clock,
@@ -40,47 +70,19 @@ case "$program" in
         exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
         ;;
     paddlelink)
-        binary="build/sim/apps/paddlelink/paddlelink"
-        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
-            # Two boards in two windows. In each: W is B0 (P4.4), D is B2 (P4.5),
-            # the arrow keys push the joystick, Escape closes the window.
-            echo "host and client windows: press W (B0) on one board to make it the host,"
-            echo "D (B2) on the other to make it the client; the arrow keys move your paddle."
-            "$binary" --window --board host "$@" &
-            host=$!
-            "$binary" --window --board client "$@" &
-            client=$!
-            trap 'kill $host $client 2>/dev/null' INT TERM
-            wait $host $client
-        else
-            # No display: a demonstration match from a scenario, with screenshots.
-            output="$(pwd)/build/demo/paddlelink"
-            rm -rf "$output"
-            "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
-            echo "screenshots of both boards: $output"
-        fi
+        # In each window: W is B0 (P4.4), D is B2 (P4.5), the arrow keys push
+        # the joystick, Escape closes the window.
+        two_board_game paddlelink apps/paddlelink/demo_match.yaml \
+            "host and client windows: press W (B0) on one board to make it the host," \
+            "D (B2) on the other to make it the client; the arrow keys move your paddle." -- "$@"
         ;;
     paddleduo)
-        binary="build/sim/apps/paddleduo/paddleduo"
-        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
-            # Two boards in two windows. In each: W is UP (P4.4), D is RIGHT
-            # (P4.5), the arrow keys push the joystick, Escape closes the window.
-            echo "host and client windows: press W (UP) on one board to make it the host, then"
-            echo "D (RIGHT) on the other to make it the client; the arrow keys move your paddle"
-            echo "(the other way: a push to the left moves it right)."
-            "$binary" --window --board host "$@" &
-            host=$!
-            "$binary" --window --board client "$@" &
-            client=$!
-            trap 'kill $host $client 2>/dev/null' INT TERM
-            wait $host $client
-        else
-            # No display: a demonstration game from a scenario, with screenshots.
-            output="$(pwd)/build/demo/paddleduo"
-            rm -rf "$output"
-            "$binary" --scenario apps/paddleduo/demo_game.yaml --output "$output" "$@"
-            echo "screenshots of both boards: $output"
-        fi
+        # In each window: W is UP (P4.4), D is RIGHT (P4.5), the arrow keys
+        # push the joystick, Escape closes the window.
+        two_board_game paddleduo apps/paddleduo/demo_game.yaml \
+            "host and client windows: press W (UP) on one board to make it the host, then" \
+            "D (RIGHT) on the other to make it the client; the arrow keys move your paddle" \
+            "(the other way: a push to the left moves it right)." -- "$@"
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of

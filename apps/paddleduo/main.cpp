@@ -6,6 +6,8 @@
 //               host, RIGHT (P4.5) the client; with both down the host wins
 //   join        host: CreateGame (priority 0); client: JoinGame (0)
 //   play        the role's thread set, for as long as the board is on
+#include <cstddef>
+
 #include "LCD.h"
 #include "game_rules.h"
 #include "msp432_registers.h"
@@ -49,25 +51,32 @@ void Fill(int16_t x0, int16_t x1, int16_t y0, int16_t y1, uint16_t color)
     LCD_DrawRectangle(x0, static_cast<int16_t>(x1 + 1), y0, static_cast<int16_t>(y1 + 1), color);
 }
 
-void AddHostThreads(void)
-{
-    ZOLKA_AddThread(GenerateBall, 3, "idle");
-    ZOLKA_AddThread(DrawObjects, 2, "DrawObjects");
-    ZOLKA_AddThread(ReadJoystickHost, 2, "ReadJoystickHost");
-    ZOLKA_AddThread(SendDataToClient, 1, "Send");
-    ZOLKA_AddThread(ReceiveDataFromClient, 1, "Receive");
-    ZOLKA_AddThread(MoveLEDs, 3, "LEDs");
-    ZOLKA_AddThread(Idle, 255, "idle");
-}
+struct ThreadEntry {
+    void (*entry)(void);
+    int32_t priority;
+    const char* name;
+};
 
-void AddClientThreads(void)
+// Each role's play threads, in the order they are added.
+constexpr ThreadEntry kHostThreads[] = {
+    {GenerateBall, 3, "idle"},       {DrawObjects, 2, "DrawObjects"}, {ReadJoystickHost, 2, "ReadJoystickHost"},
+    {SendDataToClient, 1, "Send"},   {ReceiveDataFromClient, 1, "Receive"}, {MoveLEDs, 3, "LEDs"},
+    {Idle, 255, "idle"},
+};
+constexpr ThreadEntry kClientThreads[] = {
+    {ReadJoystickClient, 2, "ReadJoystick"}, {SendDataToHost, 2, "Send"}, {ReceiveDataFromHost, 1, "Receive"},
+    {DrawObjects, 2, "Draw"},                {MoveLEDs, 3, "LEDs"},       {Idle, 255, "idle"},
+};
+
+// The field, the role's threads and the play locks; then the join's thread ends.
+template <size_t N>
+void StartPlay(playerColor own, playerColor other, const ThreadEntry (&threads)[N])
 {
-    ZOLKA_AddThread(ReadJoystickClient, 2, "ReadJoystick");
-    ZOLKA_AddThread(SendDataToHost, 2, "Send");
-    ZOLKA_AddThread(ReceiveDataFromHost, 1, "Receive");
-    ZOLKA_AddThread(DrawObjects, 2, "Draw");
-    ZOLKA_AddThread(MoveLEDs, 3, "LEDs");
-    ZOLKA_AddThread(Idle, 255, "idle");
+    InitBoardState(own, other);
+    for (const ThreadEntry& t : threads) ZOLKA_AddThread(t.entry, t.priority, t.name);
+    ZOLKA_InitSemaphore(&LCDMutex, 1);
+    ZOLKA_InitSemaphore(&cc3100, 1);
+    ZOLKA_KillSelf();
 }
 } // namespace
 
@@ -124,11 +133,7 @@ void CreateGame(void)
 
     player_1 = {PADDLE_START_CENTER, PLAYER_RED, BOTTOM};
     player_2 = {PADDLE_START_CENTER, PLAYER_BLUE, TOP};
-    InitBoardState(PLAYER_RED, PLAYER_BLUE);
-    AddHostThreads();
-    ZOLKA_InitSemaphore(&LCDMutex, 1);
-    ZOLKA_InitSemaphore(&cc3100, 1);
-    ZOLKA_KillSelf();
+    StartPlay(PLAYER_RED, PLAYER_BLUE, kHostThreads);
 }
 
 void JoinGame(void)
@@ -161,11 +166,7 @@ void JoinGame(void)
 
     player_1 = {PADDLE_START_CENTER, PLAYER_BLUE, BOTTOM};
     player_2 = {PADDLE_START_CENTER, PLAYER_RED, TOP};
-    InitBoardState(PLAYER_BLUE, PLAYER_RED);
-    AddClientThreads();
-    ZOLKA_InitSemaphore(&LCDMutex, 1);
-    ZOLKA_InitSemaphore(&cc3100, 1);
-    ZOLKA_KillSelf();
+    StartPlay(PLAYER_BLUE, PLAYER_RED, kClientThreads);
 }
 
 // ---- The empty field --------------------------------------------------------------------------
