@@ -92,6 +92,13 @@ D (B2) on the other to make it the client; the arrow keys move your paddle." "$@
 S (Down) on the other to make it the client; W on the host starts each round.
 Left and right turn the aiming line; S shoots with the power the LEDs show." "$@"
         ;;
+    paddleduo)
+        # W is UP (P4.4), D is RIGHT (P4.5), the arrow keys push the joystick.
+        two_boards paddleduo apps/paddleduo/demo_game.yaml "" \
+            "host and client windows: press W (UP) on one board to make it the host, then
+D (RIGHT) on the other to make it the client; the arrow keys move your paddle
+(the other way: a push to the left moves it right)." "$@"
+        ;;
     inkrelay)
         # The sketch pad's own touch panel; W is Up, S Down, X shakes the board.
         two_boards inkrelay apps/inkrelay/demo_sketch.yaml "--panel inkrelay" \

@@ -43,6 +43,10 @@ void SendData(uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 // record in data, or -1 and data unchanged. Records longer than 512 bytes
 // (no game has one) are never received. Called from: threads (under the lock).
 long ReceiveData(uint8_t* data, uint16_t BUF_SIZE);
+// As ReceiveData, but takes a record only if its datagram is already waiting:
+// it never waits, so a thread can poll without holding the processor or its
+// lock through an empty wait. Called from: threads (under the lock).
+long ReceiveDataIfWaiting(uint8_t* data, uint16_t BUF_SIZE);
 // The board's own address, from the address-acquired event.
 uint32_t getLocalIP(void);
 // The verified sender of the last record ReceiveData returned (0 before the
