@@ -138,21 +138,29 @@ long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
     return 0;
 }
 
-long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
+namespace {
+
+SlTimeval_t linkWait()
+{
+    SlTimeval_t wait;
+    wait.tv_sec = wifi_settings::kReceiveWaitSeconds;
+    wait.tv_usec = wifi_settings::kReceiveWaitMicroseconds;
+    return wait;
+}
+
+// Makes and binds the receive socket on the first receive: 0, or the
+// processor's error when the socket could not be made.
+long openReceiveSocket(uint16_t Port, SlTimeval_t* wait)
 {
     SlSockAddrIn_t LocalAddr;
     memset(&LocalAddr, 0, sizeof LocalAddr);
     LocalAddr.sin_family = SL_AF_INET;
     LocalAddr.sin_port = sl_Htons(Port);
     LocalAddr.sin_addr.s_addr = SL_INADDR_ANY;
-    SlTimeval_t wait;
-    wait.tv_sec = wifi_settings::kReceiveWaitSeconds;
-    wait.tv_usec = wifi_settings::kReceiveWaitMicroseconds;
-
     if (!receivedAlready) {
         receivedAlready = 1;
         SockIDRx = sl_Socket(SL_AF_INET, SL_SOCK_DGRAM, 0);
-        sl_SetSockOpt(SockIDRx, SL_SOL_SOCKET, SL_SO_RCVTIMEO, &wait, sizeof wait);
+        sl_SetSockOpt(SockIDRx, SL_SOL_SOCKET, SL_SO_RCVTIMEO, wait, sizeof *wait);
         const uint32_t nonBlocking = 0;
         sl_SetSockOpt(SockIDRx, SL_SOL_SOCKET, SL_SO_NONBLOCKING, &nonBlocking, sizeof nonBlocking);
         if (SockIDRx < 0) return SockIDRx;
@@ -162,6 +170,16 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
             if (closed < 0) return closed;
         }
     }
+    return 0;
+}
+
+} // namespace
+
+long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
+{
+    SlTimeval_t wait = linkWait();
+    const long opened = openReceiveSocket(Port, &wait);
+    if (opened < 0) return opened;
 
     if (BUF_SIZE > kLongestRecord) return -1;
     if (!awaitDatagram(&wait)) return -1;
@@ -184,6 +202,31 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
     }
     memcpy(data, record, BUF_SIZE);
     return 0;
+}
+
+long ReceiveWholeRecord(uint8_t* data, uint16_t BUF_SIZE)
+{
+    SlTimeval_t wait = linkWait();
+    retVal = openReceiveSocket(kLinkPort, &wait);
+    if (retVal < 0) return retVal;
+    retVal = -1;
+    if (BUF_SIZE > kLongestRecord) return retVal;
+
+    while (awaitDatagram(&wait)) {
+        SlSockAddrIn_t sender;
+        SlSocklen_t senderSize = kAddressSize;
+        // The whole datagram (cut at the longest record), so its size shows.
+        const int16_t count = sl_RecvFrom(SockIDRx, record, static_cast<int16_t>(kLongestRecord), 0,
+                                          reinterpret_cast<SlSockAddr_t*>(&sender), &senderSize);
+        if (count < 0) return retVal;
+        // The size is tested first: a datagram of another kind never makes its sender a peer.
+        if (count == BUF_SIZE && acceptFrom(sender, record, count, true)) {
+            memcpy(data, record, BUF_SIZE);
+            retVal = 0;
+            return retVal;
+        }
+    }
+    return retVal;
 }
 
 void SendData(uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
