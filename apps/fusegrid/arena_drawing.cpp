@@ -96,11 +96,9 @@ void ArenaBackgroundAndFrame(void)
 
 void PlacePlayersAndDraw(void)
 {
-    GState.players[0].positionX = HOST_START_X;
-    GState.players[0].positionY = HOST_START_Y;
+    PutInCell(&GState.players[0], HOST_START_X, HOST_START_Y);
     GState.players[0].color = PLAYER_BLUE;
-    GState.players[1].positionX = CLIENT_START_X;
-    GState.players[1].positionY = CLIENT_START_Y;
+    PutInCell(&GState.players[1], CLIENT_START_X, CLIENT_START_Y);
     GState.players[1].color = PLAYER_RED;
     UpdatePlayerOnScreen(nullptr, &GState.players[0]);
     UpdatePlayerOnScreen(nullptr, &GState.players[1]);

@@ -19,13 +19,19 @@ void RedrawPlayersIn(Cell cell)
     }
 }
 
-void HostBlast(uint8_t who)
+// Shows the blast of bomb `who` at the cell the board holds for it, and
+// clears the bricks it destroys. The host decides who is hit: a player in a
+// blast cell when it is drawn, or in a neighbour when it is painted back
+// 100 ms later. The host draws again the figures in the centre; the client,
+// which decides nothing, those in every blast cell. A centre off the grid
+// shows nothing.
+void ShowBlast(uint8_t who, bool onHost)
 {
     Cell cells[5];
     const uint8_t count = BlastCells(GState.bombs[who].positionX, GState.bombs[who].positionY, cells);
     ZOLKA_WaitSemaphore(&LCD_semaphore);
     for (uint8_t i = 0; i < count; ++i) {
-        MarkDeaths(&GState, cells[i]);
+        if (onHost) MarkDeaths(&GState, cells[i]);
         FillCell(cells[i].x, cells[i].y, kBlast);
         if (i > 0) ClearBrick(bricks, cells[i]);
     }
@@ -33,38 +39,24 @@ void HostBlast(uint8_t who)
     sleep(kBlastShowMs);
     ZOLKA_WaitSemaphore(&LCD_semaphore);
     for (uint8_t i = 0; i < count; ++i) {
-        if (i == 0) {
-            FillCell(cells[i].x, cells[i].y, kBackground);
-            RedrawPlayersIn(cells[i]);
-        } else {
-            MarkDeaths(&GState, cells[i]);
-            FillCell(cells[i].x, cells[i].y, kBackground);
-        }
+        if (onHost && i > 0) MarkDeaths(&GState, cells[i]);
+        FillCell(cells[i].x, cells[i].y, kBackground);
+        if (i == 0 || !onHost) RedrawPlayersIn(cells[i]);
     }
     ZOLKA_SignalSemaphore(&LCD_semaphore);
+}
+
+void HostBlast(uint8_t who)
+{
+    ShowBlast(who, true);
     ZOLKA_KillSelf();
 }
 
-// The client shows a blast at the cell of the state it holds; a centre off
-// the grid shows nothing. Figures standing in any blast cell are drawn again
-// once it is painted back.
+// The client's display ends by clearing its acknowledgement, so the next
+// blast of the same bomb can be shown.
 void ClientBlast(uint8_t who, uint8_t* acknowledgement)
 {
-    Cell cells[5];
-    const uint8_t count = BlastCells(GState.bombs[who].positionX, GState.bombs[who].positionY, cells);
-    ZOLKA_WaitSemaphore(&LCD_semaphore);
-    for (uint8_t i = 0; i < count; ++i) {
-        FillCell(cells[i].x, cells[i].y, kBlast);
-        if (i > 0) ClearBrick(bricks, cells[i]);
-    }
-    ZOLKA_SignalSemaphore(&LCD_semaphore);
-    sleep(kBlastShowMs);
-    ZOLKA_WaitSemaphore(&LCD_semaphore);
-    for (uint8_t i = 0; i < count; ++i) {
-        FillCell(cells[i].x, cells[i].y, kBackground);
-        RedrawPlayersIn(cells[i]);
-    }
-    ZOLKA_SignalSemaphore(&LCD_semaphore);
+    ShowBlast(who, false);
     *acknowledgement = 0;
     ZOLKA_KillSelf();
 }

@@ -30,10 +30,8 @@ void ShowResultAndScores(bool onHost)
                   GState.overallScores[0]);
     std::snprintf(reinterpret_cast<char*>(overallRedScore), sizeof overallRedScore, "RED SCORE %d",
                   GState.overallScores[1]);
-    GState.players[0].positionX = 2;
-    GState.players[0].positionY = 2;
-    GState.players[1].positionX = 6;
-    GState.players[1].positionY = 2;
+    PutInCell(&GState.players[0], 2, 2);
+    PutInCell(&GState.players[1], 6, 2);
     UpdatePlayerOnScreen(nullptr, &GState.players[0]);
     LCD_Text(50, 110, overallBlueScore, PLAYER_BLUE);
     UpdatePlayerOnScreen(nullptr, &GState.players[1]);
@@ -57,11 +55,9 @@ void StopPlay(semaphore_t* first, semaphore_t* second)
 
 void ResetPlayersAndBlasts(void)
 {
-    GState.players[0].positionX = HOST_START_X;
-    GState.players[0].positionY = HOST_START_Y;
+    PutInCell(&GState.players[0], HOST_START_X, HOST_START_Y);
+    PutInCell(&GState.players[1], CLIENT_START_X, CLIENT_START_Y);
     GState.players[0].direction = NONE;
-    GState.players[1].positionX = CLIENT_START_X;
-    GState.players[1].positionY = CLIENT_START_Y;
     GState.players[1].direction = NONE;
     GState.hostDead = 0;
     GState.clientDead = 0;

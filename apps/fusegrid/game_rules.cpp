@@ -53,6 +53,12 @@ bool PlayerIn(const GeneralPlayerInfo_t& player, Cell cell)
     return player.positionX == cell.x && player.positionY == cell.y;
 }
 
+void PutInCell(GeneralPlayerInfo_t* player, int16_t x, int16_t y)
+{
+    player->positionX = x;
+    player->positionY = y;
+}
+
 void StepPlayer(GameState_t* gs, const Board_t board, uint8_t who, uint8_t* moved, Direction_t* lastDirection)
 {
     GeneralPlayerInfo_t& player = gs->players[who];
@@ -74,8 +80,7 @@ void StepPlayer(GameState_t* gs, const Board_t board, uint8_t who, uint8_t* move
             }
         }
         if (!*moved) {
-            player.positionX = target.x;
-            player.positionY = target.y;
+            PutInCell(&player, target.x, target.y);
             *moved = 1;
         }
     }

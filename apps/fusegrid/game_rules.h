@@ -53,6 +53,7 @@ uint8_t BlastCells(int16_t x, int16_t y, Cell cells[5]);
 // The death flag of every player standing in the cell.
 void MarkDeaths(GameState_t* gs, Cell cell);
 bool PlayerIn(const GeneralPlayerInfo_t& player, Cell cell);
+void PutInCell(GeneralPlayerInfo_t* player, int16_t x, int16_t y);
 // A brick there destroyed; nothing for a pillar or a cell off the grid.
 void ClearBrick(Board_t board, Cell cell);
 

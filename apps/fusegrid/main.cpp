@@ -66,25 +66,41 @@ void IdleThread(void)
     }
 }
 
-void AddHostPlaySet(void)
-{
-    ZOLKA_AddThread(IdleThread, 255, 0xFFFFFFFF, "IDLE");
-    ZOLKA_AddThread(SendDataToClient, 50, 0xFFFFFFFF, "SendDataToClient");
-    ZOLKA_AddThread(ReceiveDataFromClient, 50, 0xFFFFFFFF, "RecieveDataFromClient");
-    ZOLKA_AddThread(ReadJoystickHost, 48, 0xFFFFFFFF, "ReadJoystickH");
-    ZOLKA_AddThread(DrawObjects, 45, 0xFFFFFFFF, "DrawObjects");
-    ZOLKA_AddThread(MovePlayers, 47, 0xFFFFFFFF, "MovePlayers");
-    ZOLKA_AddThread(MoveBomb, 46, 0xFFFFFFFF, "MoveBomb");
-}
+namespace {
+struct PlayThread {
+    void (*entry)(void);
+    int32_t priority;
+    const char* name;
+};
 
-void AddClientPlaySet(void)
+// Each role's play set, in the order the threads are added.
+constexpr PlayThread kHostPlaySet[] = {
+    {IdleThread, 255, "IDLE"},
+    {SendDataToClient, 50, "SendDataToClient"},
+    {ReceiveDataFromClient, 50, "RecieveDataFromClient"},
+    {ReadJoystickHost, 48, "ReadJoystickH"},
+    {DrawObjects, 45, "DrawObjects"},
+    {MovePlayers, 47, "MovePlayers"},
+    {MoveBomb, 46, "MoveBomb"},
+};
+constexpr PlayThread kClientPlaySet[] = {
+    {IdleThread, 255, "IDLE"},
+    {SendDataToHost, 50, "SendDataToHost"},
+    {ReceiveDataFromHost, 50, "RecieveDataFromHost"},
+    {DrawObjects, 45, "DrawObjects"},
+    {ReadJoystickClient, 47, "ReadJoystick"},
+};
+
+template <size_t N>
+void AddPlaySet(const PlayThread (&set)[N])
 {
-    ZOLKA_AddThread(IdleThread, 255, 0xFFFFFFFF, "IDLE");
-    ZOLKA_AddThread(SendDataToHost, 50, 0xFFFFFFFF, "SendDataToHost");
-    ZOLKA_AddThread(ReceiveDataFromHost, 50, 0xFFFFFFFF, "RecieveDataFromHost");
-    ZOLKA_AddThread(DrawObjects, 45, 0xFFFFFFFF, "DrawObjects");
-    ZOLKA_AddThread(ReadJoystickClient, 47, 0xFFFFFFFF, "ReadJoystick");
+    for (const PlayThread& t : set) ZOLKA_AddThread(t.entry, t.priority, 0xFFFFFFFF, t.name);
 }
+} // namespace
+
+void AddHostPlaySet(void) { AddPlaySet(kHostPlaySet); }
+
+void AddClientPlaySet(void) { AddPlaySet(kClientPlaySet); }
 
 void ArmHostButton(void) { ArmButton(GPIO_PORT_P4); }
 
