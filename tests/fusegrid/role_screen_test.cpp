@@ -63,7 +63,7 @@ TEST(RoleScreenUntouched, StaysAndAddsNoThread)
         role = GetPlayerRole();
         chosen = true;
     });
-    sim::run_for_ms(1000);
+    for (int ms = 0; ms < 3000; ++ms) sim::run_for_ms(1);
     EXPECT_FALSE(chosen);
     EXPECT_EQ(NumberOfThreads, 0u);
     const std::vector<sim::ScreenText> expected = {{90, 100, 0xFFFF, "Press up for Host"},
