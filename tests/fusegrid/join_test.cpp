@@ -1,0 +1,149 @@
+// The join on the simulated board, one side at a time, with the test's own
+// socket as the other board deciding which datagrams are "lost": a lost or
+// repeated answer, a record that does not acknowledge, a lost board. Neither
+// side waits for good, and each takes only records of the kind it waits for.
+#include <cstring>
+
+#include "../wifi/wifi_test_support.h"
+#include "fusegrid.h"
+#include "LCD.h"
+
+using namespace wifi_test;
+
+namespace {
+
+volatile bool up = false;
+
+SpecificPlayerInfo_t ClientRecord(uint32_t address, uint8_t joined, uint8_t acknowledge)
+{
+    SpecificPlayerInfo_t r = {};
+    r.IP_address = address;
+    r.joined = joined;
+    r.acknowledge = acknowledge;
+    return r;
+}
+
+std::vector<uint8_t> Bytes(const void* p, size_t n)
+{
+    const auto* b = static_cast<const uint8_t*>(p);
+    return std::vector<uint8_t>(b, b + n);
+}
+
+TEST(Join, TheHostAnswersEveryJoinAndSendsTheBoardToEveryAsk)
+{
+    const uint32_t client = host_number(150);
+    AirSocket socket(client);
+    ASSERT_TRUE(socket.ok());
+    boot_board([] {
+        FreeAllLocks();
+        LCD_Init(false);
+        initCC3100(Host);
+        up = true;
+        CreateGame();
+    }, false);
+    ASSERT_TRUE(run_until([] { return up; }, 5000));
+
+    const SpecificPlayerInfo_t join = ClientRecord(client, 1, 0);
+    const SpecificPlayerInfo_t stale = ClientRecord(client, 0, 0);
+    const SpecificPlayerInfo_t ask = ClientRecord(client, 1, 1);
+    int answers = 0, boards = 0, states = 0, answers_after_stale = 0, boards_before_ask = 0;
+    Board_t board = {};
+    bool stale_sent = false;
+    uint64_t ask_at_ms = UINT64_MAX;
+    uint64_t next_join_ms = 0;
+    const bool done = run_until([&] { return boards == 2 && states > 10; }, 20000, [&] {
+        for (const auto& d : socket.take_all()) {
+            if (d.size() == sizeof(GameState_t)) {
+                GameState_t s;
+                std::memcpy(&s, d.data(), sizeof s);
+                if (boards == 0 && s.player.acknowledge) {
+                    ++answers;
+                    if (stale_sent) ++answers_after_stale;
+                    if (answers == 1) {
+                        socket.send(wifi_settings::kHostAddress, Bytes(&join, sizeof join));   // the answer was "lost"
+                    } else if (!stale_sent) {
+                        // A record that does not acknowledge is no acknowledgement.
+                        socket.send(wifi_settings::kHostAddress, Bytes(&stale, sizeof stale));
+                        stale_sent = true;
+                        ask_at_ms = board_ms() + 100;
+                    }
+                } else if (boards > 0) {
+                    ++states;
+                }
+            } else if (d.size() == sizeof(Board_t)) {
+                if (ask_at_ms != 0) ++boards_before_ask;
+                ++boards;
+                std::memcpy(board, d.data(), sizeof board);
+                // The first board was "lost": ask again, now that the host plays.
+                if (boards == 1) socket.send(wifi_settings::kHostAddress, Bytes(&ask, sizeof ask));
+            }
+        }
+        if (ask_at_ms != 0 && board_ms() >= ask_at_ms) {
+            socket.send(wifi_settings::kHostAddress, Bytes(&ask, sizeof ask));
+            ask_at_ms = 0;
+        }
+        if (answers == 0 && board_ms() >= next_join_ms) {
+            socket.send(wifi_settings::kHostAddress, Bytes(&join, sizeof join));
+            next_join_ms = board_ms() + 50;
+        }
+    });
+    ASSERT_TRUE(done) << answers << " answers, " << boards << " boards, " << states << " states";
+    EXPECT_EQ(answers, 2) << "one answer for each join record";
+    EXPECT_EQ(answers_after_stale, 0);
+    EXPECT_EQ(boards_before_ask, 0) << "the record that did not acknowledge was taken as the acknowledgement";
+    EXPECT_EQ(clientAddress, client);
+    EXPECT_NE(kernel_test::thread_named("SendDataToClient"), nullptr);
+    EXPECT_EQ(std::memcmp(board, bricks, sizeof board), 0) << "the board it plays on";
+}
+
+TEST(Join, TheClientRepeatsEachStepUntilItsAnswerComes)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    boot_board([] {
+        FreeAllLocks();
+        LCD_Init(false);
+        initCC3100(Client);
+        up = true;
+        JoinGame();
+    }, false);
+
+    Board_t board = {};
+    for (int16_t x = 1; x < GRID_COLUMNS; x += 2)
+        for (int16_t y = 1; y < GRID_ROWS; y += 2) board[x][y] = 1;
+    board[3][0] = 1;
+    board[6][6] = 1;
+    GameState_t answer = {};
+    answer.player.acknowledge = 1;
+    answer.players[0] = {0, 0, NONE, PLAYER_BLUE};
+    answer.players[1] = {8, 6, NONE, PLAYER_RED};
+    int joins = 0, asks = 0, playing = 0;
+    const bool done = run_until([&] { return playing > 10; }, 20000, [&] {
+        for (const auto& d : host.take_all()) {
+            ASSERT_EQ(d.size(), sizeof(SpecificPlayerInfo_t));
+            SpecificPlayerInfo_t r;
+            std::memcpy(&r, d.data(), sizeof r);
+            if (r.joined && !r.acknowledge) {
+                // The first two join records go unanswered; the third is answered twice.
+                if (++joins == 3) {
+                    host.send(r.IP_address, Bytes(&answer, sizeof answer));
+                    host.send(r.IP_address, Bytes(&answer, sizeof answer));
+                }
+            } else if (r.joined && r.acknowledge) {
+                // The first board is "lost".
+                if (++asks == 2) host.send(r.IP_address, Bytes(board, sizeof board));
+            } else if (asks >= 2) {
+                ++playing;
+                EXPECT_EQ(r.joined, 0);
+                EXPECT_EQ(r.acknowledge, 0);
+            }
+        }
+    });
+    ASSERT_TRUE(done) << joins << " joins, " << asks << " asks, " << playing << " play records";
+    EXPECT_GE(joins, 3);
+    EXPECT_EQ(asks, 2) << "no more asks once the board has come";
+    EXPECT_EQ(std::memcmp(board, bricks, sizeof board), 0);
+    EXPECT_NE(kernel_test::thread_named("SendDataToHost"), nullptr);
+}
+
+} // namespace
