@@ -7,6 +7,8 @@
 #include "../wifi/wifi_test_support.h"
 #include "fusegrid.h"
 #include "LCD.h"
+#include "board_io.h"
+#include "driverlib.h"
 
 using namespace wifi_test;
 
@@ -144,6 +146,95 @@ TEST(Join, TheClientRepeatsEachStepUntilItsAnswerComes)
     EXPECT_EQ(asks, 2) << "no more asks once the board has come";
     EXPECT_EQ(std::memcmp(board, bricks, sizeof board), 0);
     EXPECT_NE(kernel_test::thread_named("SendDataToHost"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The socket's client joins the host board: join records until the answer,
+// then asks until the board. True once the board has come.
+bool JoinHost(const AirSocket& socket, uint32_t client)
+{
+    const SpecificPlayerInfo_t join = ClientRecord(client, 1, 0);
+    const SpecificPlayerInfo_t ask = ClientRecord(client, 1, 1);
+    bool answered = false, boarded = false;
+    uint64_t next_ms = 0;
+    run_until([&] { return boarded; }, 20000, [&] {
+        for (const auto& d : socket.take_all()) {
+            if (d.size() == sizeof(GameState_t)) answered = true;
+            if (d.size() == sizeof(Board_t)) boarded = true;
+        }
+        if (board_ms() >= next_ms) {
+            const SpecificPlayerInfo_t& r = answered ? ask : join;
+            socket.send(wifi_settings::kHostAddress, Bytes(&r, sizeof r));
+            next_ms = board_ms() + 50;
+        }
+    });
+    return boarded;
+}
+
+TEST(EndOfGame, TheHostRepeatsTheSettledEndUntilTheRejoinAndThenSendsTheNewBoard)
+{
+    const uint32_t client = host_number(152);
+    AirSocket socket(client);
+    ASSERT_TRUE(socket.ok());
+    boot_board([] {
+        FreeAllLocks();
+        LCD_Init(false);
+        initCC3100(Host);
+        GPIO_setAsInputPinWithPullUpResistor(GPIO_PORT_P4, GPIO_PIN4);
+        up = true;
+        CreateGame();
+    }, false);
+    ASSERT_TRUE(run_until([] { return up; }, 5000));
+    ASSERT_TRUE(JoinHost(socket, client));
+    sim::run_for_ms(100);
+    GState.hostDead = 1;   // a blast hit the host's player
+
+    // Play records of the ended game keep coming; the end records are "lost"
+    // for half a second, and the host goes on sending them.
+    const SpecificPlayerInfo_t play = ClientRecord(client, 0, 0);
+    const SpecificPlayerInfo_t rejoin = ClientRecord(client, 1, 1);
+    int ends = 0, unsettled = 0, boards = 0;
+    uint64_t first_end_ms = 0, rejoin_ms = 0, next_ms = 0;
+    int ends_after_rejoin = 0;
+    const auto exchange = [&] {
+        for (const auto& d : socket.take_all()) {
+            // Boards before the end answer asks that waited while the first board was drawn.
+            if (d.size() == sizeof(Board_t) && first_end_ms != 0) ++boards;
+            if (d.size() != sizeof(GameState_t)) continue;
+            GameState_t s;
+            std::memcpy(&s, d.data(), sizeof s);
+            if (!s.gameDone) continue;
+            if (ends++ == 0) first_end_ms = board_ms();
+            if (rejoin_ms != 0 && board_ms() > rejoin_ms + 60) ++ends_after_rejoin;
+            if (s.winner != 1 || s.tie != 0 || s.overallScores[1] != 1 || s.overallScores[0] != 0) ++unsettled;
+        }
+        if (board_ms() >= next_ms) {
+            const bool rejoining = first_end_ms != 0 && board_ms() >= first_end_ms + 500;
+            if (rejoining && rejoin_ms == 0) rejoin_ms = board_ms();
+            const SpecificPlayerInfo_t& r = rejoining ? rejoin : play;
+            socket.send(wifi_settings::kHostAddress, Bytes(&r, sizeof r));
+            next_ms = board_ms() + 4;
+        }
+    };
+    ASSERT_TRUE(run_until([&] { return rejoin_ms != 0 && board_ms() >= rejoin_ms + 300; }, 20000, exchange));
+    EXPECT_GT(ends, 10) << "the end is repeated";
+    EXPECT_EQ(unsettled, 0) << "every end record carries the settled result";
+    EXPECT_EQ(ends_after_rejoin, 0) << "the repeats stop at the rejoin";
+    EXPECT_EQ(boards, 0) << "no board before the up button";
+    EXPECT_EQ(endGameFlag, 1);
+
+    // The up button: a new board, sent to the rejoin.
+    sim::io::press(sim::io::Button::Up);
+    sim::run_for_ms(50);
+    sim::io::release(sim::io::Button::Up);
+    ASSERT_TRUE(run_until([&] { return boards > 0; }, 20000, exchange));
+    EXPECT_EQ(GState.gameDone, 0);
+    EXPECT_EQ(GState.hostDead, 0);
+    EXPECT_EQ(GState.overallScores[1], 1) << "scores carry on";
+    EXPECT_NE(kernel_test::thread_named("SendDataToClient"), nullptr);
 }
 
 } // namespace
