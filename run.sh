@@ -10,6 +10,10 @@ declare -A description=(
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
     [fusegrid]="two-board bomb arena: a host and a client board over the simulated Wi-Fi"
+    [inkrelay]="two-board sketch pad: strokes, undo and shake-to-clear relayed between the boards"
+    [heatqueue]="kernel exercise: sensor FIFOs to LED bars, a report on the back channel while it is dark"
+    [heatlog]="kernel exercise: the same, second form, on FIFOs that overwrite their oldest word"
+    [tribeat]="kernel exercise: three round-robin threads show tilt, light and rotation on the LEDs"
 )
 
 if [ $# -eq 0 ]; then
@@ -33,26 +37,23 @@ ensure_packages "${zolka_build_packages[@]}"
 cmake --preset sim >/dev/null
 cmake --build --preset sim --target "$program" >/dev/null
 
-# A two-board game: a host and a client window when a display is present,
-# otherwise a demonstration match from the program's scenario, with screenshots.
-#   two_board_game <program> <demo scenario> <hint line>... -- [simulator options]
-two_board_game() {
-    local name=$1 demo=$2
-    shift 2
-    local hints=()
-    while [ "$1" != "--" ]; do
-        hints+=("$1")
-        shift
-    done
-    shift
+# A two-board program: a host and a client window when a display is present
+# (Escape closes a window); otherwise its demonstration scenario on two
+# headless boards, with screenshots of both.
+#   two_boards <program> <demo scenario> <window options> <hint> [simulator options]
+two_boards() {
+    local name=$1 demo=$2 window_options=$3 hint=$4
+    shift 4
     local binary="build/sim/apps/$name/$name"
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
-        printf '%s\n' "${hints[@]}"
-        "$binary" --window --board host "$@" &
+        echo "$hint"
+        # shellcheck disable=SC2086  # the window options are separate words
+        "$binary" --window --board host $window_options "$@" &
         local host=$!
-        "$binary" --window --board client "$@" &
+        # shellcheck disable=SC2086
+        "$binary" --window --board client $window_options "$@" &
         local client=$!
-        trap 'kill $host $client 2>/dev/null' INT TERM
+        trap "kill $host $client 2>/dev/null" INT TERM
         wait $host $client
     else
         local output
@@ -70,19 +71,38 @@ case "$program" in
         exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
         ;;
     paddlelink)
-        # In each window: W is B0 (P4.4), D is B2 (P4.5), the arrow keys push
-        # the joystick, Escape closes the window.
-        two_board_game paddlelink apps/paddlelink/demo_match.yaml \
-            "host and client windows: press W (B0) on one board to make it the host," \
-            "D (B2) on the other to make it the client; the arrow keys move your paddle." -- "$@"
+        # W is B0 (P4.4), D is B2 (P4.5), the arrow keys push the joystick.
+        two_boards paddlelink apps/paddlelink/demo_match.yaml "" \
+            "host and client windows: press W (B0) on one board to make it the host,
+D (B2) on the other to make it the client; the arrow keys move your paddle." "$@"
         ;;
     fusegrid)
-        # In each window: W is the up button (P4.4), S the down button (P5.4),
-        # the arrow keys push the joystick, Escape closes the window.
-        two_board_game fusegrid apps/fusegrid/demo_match.yaml \
-            "host and client windows: press W (up) on one board to make it the host," \
-            "S (down) on the other to make it the client; the arrow keys walk, W (host) or S (client) drops a bomb." \
-            -- "$@"
+        # W is the up button (P4.4), S the down button (P5.4), the arrow keys push the joystick.
+        two_boards fusegrid apps/fusegrid/demo_match.yaml "" \
+            "host and client windows: press W (up) on one board to make it the host,
+S (down) on the other to make it the client; the arrow keys walk, W (host) or
+S (client) drops a bomb, W on the host's end screen starts the re-match." "$@"
+        ;;
+    inkrelay)
+        # The sketch pad's own touch panel; W is Up, S Down, X shakes the board.
+        two_boards inkrelay apps/inkrelay/demo_sketch.yaml "--panel inkrelay" \
+            "host and client windows: press W (Up) on one board to make it the host,
+S (Down) on the other to make it the client; draw with the mouse,
+arrows pick the colour, D and A change the size, Space resets the brush,
+W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$@"
+        ;;
+    heatqueue|heatlog|tribeat)
+        binary="build/sim/apps/exercises/$program/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # A window: the LEDs, and keys for what the sensors feel ([ ] light,
+            # - = air temperature, Ctrl+arrows tilt, comma and full stop turn);
+            # the back channel's lines appear in this terminal.
+            exec "$binary" --window "$@"
+        fi
+        # No display: a scripted demonstration; the LED masks and the
+        # back-channel lines are printed as they change.
+        exec "$binary" --scenario "apps/exercises/$program/demo.yaml" --output "build/demo/$program" \
+            --print-leds "$@"
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of

@@ -23,13 +23,18 @@ void ZOLKA_WaitSemaphore(semaphore_t* s)
     if constexpr (zolka_settings::kSemaphores == zolka_rules::Semaphores::Spinning) {
         // Tribeat: spin with interrupts open while nothing is free, then take
         // a unit; the round-robin tick moves on to the other threads meanwhile.
+        // The spinner marks what it waits for, so that the holder's release
+        // hands the processor on (see ZOLKA_SignalSemaphore).
+        tcb_t* const self = CurrentlyRunningThread;
         for (;;) {
             const int32_t state = StartCriticalSection();
             if (*s > 0) {
                 *s = *s - 1;
+                self->blocked = nullptr;
                 EndCriticalSection(state);
                 return;
             }
+            self->blocked = s;
             EndCriticalSection(state);
         }
     }
@@ -54,6 +59,19 @@ void ZOLKA_SignalSemaphore(semaphore_t* s)
 {
     const int32_t state = StartCriticalSection();
     *s = *s + 1;
+    if constexpr (zolka_settings::kSemaphores == zolka_rules::Semaphores::Spinning) {
+        // A release that another thread spins for ends the releaser's turn.
+        // Without it a holder whose turns always end at the same point of its
+        // loop (the tick and the loop keep step) could hold the lock at every
+        // switch, and the spinners would never get it.
+        tcb_t* t = CurrentlyRunningThread->next;
+        for (uint32_t i = 0; i < zolka::kThreadSlots && t != CurrentlyRunningThread; ++i, t = t->next) {
+            if (t->blocked == s) {
+                StartContextSwitch();
+                break;
+            }
+        }
+    }
     if (zolka_settings::kSemaphores == zolka_rules::Semaphores::Blocking && *s <= 0) {
         tcb_t* t = CurrentlyRunningThread->next;
         for (uint32_t i = 0; i < zolka::kThreadSlots; ++i, t = t->next) {

@@ -12,6 +12,7 @@ namespace sim::io {
 namespace {
 
 std::vector<RgbLedChange> rgb_history;
+SensorReadings readings{};
 std::string back_channel;
 std::string pending_line;
 
@@ -73,7 +74,11 @@ void set_button(Button button, bool pressed)
     board().dio.set_input(p.port, p.pin, !pressed);
 }
 
-void set_light(double lux) { board().light.set_lux(lux); }
+void set_light(double lux)
+{
+    readings.light_lux = lux;
+    board().light.set_lux(lux);
+}
 
 void set_thermopile(double die_celsius, double object_celsius)
 {
@@ -82,6 +87,7 @@ void set_thermopile(double die_celsius, double object_celsius)
 
 void set_air_temperature(double celsius)
 {
+    readings.air_celsius = celsius;
     board().environmental.set_temperature(celsius);
     board().inertial.set_temperature(celsius);
 }
@@ -95,14 +101,33 @@ void set_acceleration(double x_g, double y_g, double z_g) { board().inertial.set
 void set_tilt(double x_deg, double y_deg)
 {
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    readings.tilt_x_deg = x_deg;
+    readings.tilt_y_deg = y_deg;
     const double a = x_deg * kRadiansPerDegree, b = y_deg * kRadiansPerDegree;
     // The accelerometer reads the board's "up", 1 g long, in its own axes.
     set_acceleration(std::sin(a), std::cos(a) * std::sin(b), std::cos(a) * std::cos(b));
 }
 
-void set_rotation(double x_dps, double y_dps, double z_dps) { board().inertial.set_rotation(x_dps, y_dps, z_dps); }
+void set_rotation(double x_dps, double y_dps, double z_dps)
+{
+    readings.rotation_dps[0] = x_dps;
+    readings.rotation_dps[1] = y_dps;
+    readings.rotation_dps[2] = z_dps;
+    board().inertial.set_rotation(x_dps, y_dps, z_dps);
+}
+
+const SensorReadings& sensor_readings() { return readings; }
 
 LedMode rgb_led(uint32_t led, Colour colour) { return chip(colour).output(led); }
+
+uint16_t rgb_led_mask(Colour colour)
+{
+    uint16_t mask = 0;
+    for (uint32_t led = 0; led < kRgbLeds; ++led) {
+        if (rgb_led(led, colour) != LedMode::Off) mask = static_cast<uint16_t>(mask | (1u << led));
+    }
+    return mask;
+}
 
 const std::vector<RgbLedChange>& rgb_led_history() { return rgb_history; }
 

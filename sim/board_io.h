@@ -41,10 +41,23 @@ void set_acceleration(double x_g, double y_g, double z_g);
 void set_tilt(double x_deg, double y_deg);
 void set_rotation(double x_dps, double y_dps, double z_dps);
 
+// The readings last set through the calls above (acceleration set directly
+// leaves the tilt as it was).
+struct SensorReadings {
+    double light_lux;
+    double air_celsius;
+    double tilt_x_deg;
+    double tilt_y_deg;
+    double rotation_dps[3];
+};
+const SensorReadings& sensor_readings();
+
 // ---- RGB LEDs -------------------------------------------------------------------
 constexpr uint32_t kRgbLeds = 16;
 enum class Colour : uint8_t { Red, Green, Blue };
 LedMode rgb_led(uint32_t led, Colour colour);
+// Bit i set when LED i of that colour is lit (on or at a PWM rate).
+uint16_t rgb_led_mask(Colour colour);
 // Each channel that changed, in order.
 struct RgbLedChange {
     uint64_t ns;

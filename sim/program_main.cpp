@@ -25,6 +25,7 @@
 #include "network/network_options.h"
 #include "network/wifi_processor.h"
 #include "host_threads.h"
+#include "led_watch.h"
 #include "pacing.h"
 #include "sim_log.h"
 #include "vector_table.h"
@@ -54,6 +55,7 @@ void usage(const char* program)
                  "  --screenshot FILE      write the LCD as a PNG when the run ends\n"
                  "  --window-screenshot FILE  write the window as a PNG when the run ends\n"
                  "  --touch X,Y            hold the touch pen down at screen position X,Y for the whole run\n"
+                 "  --print-leds           print the RGB LEDs (red, green, blue masks) whenever they change\n"
                  "  --panel NAME           the touch panel's calibration: reference (default), lumetrail,\n"
                  "                         fusegrid, inkrelay, paddleduo or chess\n"
                  "%s",
@@ -147,6 +149,7 @@ int main(int argc, char** argv)
     std::string screenshot;
     std::string panel = "reference";
     bool touch = false;
+    bool print_leds = false;
     double touch_x = 0, touch_y = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -195,6 +198,8 @@ int main(int argc, char** argv)
                 usage(argv[0]);
                 return 2;
             }
+        } else if (arg == "--print-leds") {
+            print_leds = true;
         } else if (arg == "--panel" && i + 1 < argc) {
             panel = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
@@ -238,6 +243,7 @@ int main(int argc, char** argv)
     sim::power_on(&Reset_Handler);
     sim::board().touch.set_calibration(sim::panel_named(panel));
     if (touch) sim::board().touch.touch(touch_x, touch_y);
+    if (print_leds) sim::watch_rgb_leds();
     sim::pace_to_wall_clock(realtime);
     if (script != nullptr) {
         const bool passed = sim::scenario::run_board(*scenario, *script, output_dir);

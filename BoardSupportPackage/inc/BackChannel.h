@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "bmi160_samples.h"
+#include "driverlib.h"
 
 enum BackChannelTextStyle_t : uint8_t {
     BackChannel_Info = 0,
@@ -17,6 +18,8 @@ enum BackChannelTextStyle_t : uint8_t {
 extern "C" {
 // Formatting buffer shared by every report.
 extern unsigned char backChannelStringBuff[255];
+// The port's settings: SMCLK at 12 MHz to 115200 baud, 8N1.
+extern const eUSCI_UART_Config backChannelUart115200Config;
 
 void BackChannelInit(void);
 // { "<style>" : "<string>" }; a style outside the three prints as info.

@@ -11,10 +11,8 @@
 
 unsigned char backChannelStringBuff[255];
 
-namespace {
-
 // SMCLK (12 MHz) / (16 x 6.5) = 115385 baud, within 0.2 % of 115200.
-constexpr eUSCI_UART_Config backChannelUart115200Config = {
+const eUSCI_UART_Config backChannelUart115200Config = {
     EUSCI_A_UART_CLOCKSOURCE_SMCLK,
     6,   // clock prescaler
     8,   // first modulation stage: 8/16
@@ -25,6 +23,8 @@ constexpr eUSCI_UART_Config backChannelUart115200Config = {
     EUSCI_A_UART_MODE,
     EUSCI_A_UART_OVERSAMPLING_BAUDRATE_GENERATION,
 };
+
+namespace {
 
 char* buffer() { return reinterpret_cast<char*>(backChannelStringBuff); }
 

@@ -7,7 +7,7 @@ namespace {
 
 uint32_t lfxt_frequency = 32768;
 uint32_t hfxt_frequency = 0;
-constexpr uint32_t kDcoFrequency = 3000000;     // DCO at its reset tuning
+constexpr uint32_t kDcoLowestCentre = 1500000;  // range 0; each range doubles it
 constexpr uint32_t kReferenceFrequency = 32768; // REFO, VLO-class sources
 constexpr uint32_t kHfxtStartAttempts = 100000;
 
@@ -18,7 +18,7 @@ uint32_t source_frequency(uint32_t select)
 {
     switch (select) {
     case 0: return lfxt_frequency;
-    case CS_DCOCLK_SELECT: return kDcoFrequency;
+    case CS_DCOCLK_SELECT: return kDcoLowestCentre << ((CS_CTL0 & CS_CTL0_DCORSEL_MASK) >> 16);
     case 4: return 25000000;  // MODOSC
     case CS_HFXTCLK_SELECT: return hfxt_frequency;
     default: return kReferenceFrequency;
@@ -93,6 +93,13 @@ void CS_initClockSignal(uint32_t signal, uint32_t source, uint32_t divider)
     ctl1 = (ctl1 & ~(0x7u << select_shift)) | ((source & 0x7u) << select_shift);
     ctl1 = (ctl1 & ~(0x7u << divider_shift)) | (divider_log2 << divider_shift);
     CS_CTL1 = ctl1;
+    lock();
+}
+
+void CS_setDCOCenteredFrequency(uint32_t dcoFreq)
+{
+    unlock();
+    CS_CTL0 = (CS_CTL0 & ~(CS_CTL0_DCORSEL_MASK | CS_CTL0_DCOTUNE_MASK)) | (dcoFreq & CS_CTL0_DCORSEL_MASK);
     lock();
 }
 

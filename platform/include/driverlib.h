@@ -28,10 +28,19 @@ constexpr uint32_t CS_CLOCK_DIVIDER_16 = 0x40000000;
 constexpr uint32_t CS_CLOCK_DIVIDER_32 = 0x50000000;
 constexpr uint32_t CS_CLOCK_DIVIDER_64 = 0x60000000;
 constexpr uint32_t CS_CLOCK_DIVIDER_128 = 0x70000000;
+// DCO centre frequencies: the DCO range select field of CSCTL0.
+constexpr uint32_t CS_DCO_FREQUENCY_1_5 = 0x00000000;
+constexpr uint32_t CS_DCO_FREQUENCY_3 = 0x00010000;
+constexpr uint32_t CS_DCO_FREQUENCY_6 = 0x00020000;
+constexpr uint32_t CS_DCO_FREQUENCY_12 = 0x00030000;
+constexpr uint32_t CS_DCO_FREQUENCY_24 = 0x00040000;
+constexpr uint32_t CS_DCO_FREQUENCY_48 = 0x00050000;
 
 void CS_setExternalClockSourceFrequency(uint32_t lfxt_hz, uint32_t hfxt_hz);
 bool CS_startHFXT(bool bypass);
 void CS_initClockSignal(uint32_t signal, uint32_t source, uint32_t divider);
+// Sets the DCO's range to one of the CS_DCO_FREQUENCY_ centres, tuning at 0.
+void CS_setDCOCenteredFrequency(uint32_t dcoFreq);
 uint32_t CS_getMCLK(void);
 uint32_t CS_getHSMCLK(void);
 uint32_t CS_getSMCLK(void);

@@ -68,6 +68,8 @@ constexpr uint32_t kExceptionSysTick = 15;
 #define CS_CLRIFG HW_REG32(0x40010450u)
 #define CS_SETIFG HW_REG32(0x40010458u)
 #define CS_KEY_VALUE 0x695Au
+#define CS_CTL0_DCORSEL_MASK (7u << 16)
+#define CS_CTL0_DCOTUNE_MASK 0x3FFu
 #define CS_CTL1_SELM_SHIFT 0u
 #define CS_CTL1_SELS_SHIFT 4u
 #define CS_CTL1_SELA_SHIFT 8u

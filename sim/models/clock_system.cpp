@@ -51,7 +51,7 @@ uint32_t ClockSystem::ifg() const
 uint32_t ClockSystem::source_hz(uint32_t select) const
 {
     switch (select) {
-    case 3: return kDcoResetHz;
+    case 3: return kDcoLowestCentreHz << ((ctl0_ >> 16) & 0x7u);   // the DCO's range select
     case 4: return 25000000;  // MODOSC
     case kSourceHfxt: return hfxt_running() ? kCrystalHz : kDcoResetHz;  // falls back while faulty
     default: return 32768;
@@ -100,7 +100,7 @@ void ClockSystem::write(uint32_t offset, uint32_t value, uint32_t)
         return;
     }
     switch (offset) {
-    case CTL0: ctl0_ = value; break;
+    case CTL0: ctl0_ = value; clocks_changed(); break;
     case CTL1:
         ctl1_ = value;
         clocks_changed();

@@ -25,6 +25,7 @@ public:
 
     static constexpr uint32_t kCrystalHz = 48000000;   // the board's HFXT crystal
     static constexpr uint32_t kDcoResetHz = 3000000;
+    static constexpr uint32_t kDcoLowestCentreHz = 1500000;   // range 0; each range doubles it
     // The crystal needs about a millisecond to settle after it is enabled.
     static constexpr uint64_t kHfxtSettleNs = 1000000;
 

@@ -12,13 +12,15 @@
 //                    # air-temperature (C), air-pressure (Pa), air-humidity (%), acceleration [x, y, z] (g),
 //                    # tilt [x, y] (degrees), rotation [x, y, z] (degrees/s)
 //     - touch: {x: 100, y: 50}     # pen down at a screen position; {release: true} lifts it
-//     - wait-serial: {text: "ready", timeout-ms: 1000}  # back-channel text
+//     - wait-serial: {text: "ready", timeout-ms: 1000}  # back-channel text; with `count: N`, the text
+//                                                       # has come exactly N times so far
 //     - expect-pin: {pin: P2.1, level: high, timeout-ms: 5000}   # an output the board drives;
 //                                                                 # input: true for any pin's level
 //     - take-screenshot: {file: menu.png, compare: reference/menu.png}
 //     - expect-text: {text: "B0 -> HOST", x: 0, y: 0, colour: 0xFFE0, timeout-ms: 2000}
 //     - expect-pixel: {x: 160, y: 237, colour: 0xF800, timeout-ms: 1000}
 //     - expect-led: {led: 8, colour: red, state: on, timeout-ms: 60000}
+//     - expect-leds: {colour: red, mask: 0x000F}    # the 16 LEDs of one colour, lit exactly as the mask
 //     - expect-region: {area: [282, 0, 319, 239], colours: [0x0000], during-ms: 3000}
 //     - expect-any: {timeout-ms: 9000, of: [{expect-led: {led: 8, colour: red, state: on}},
 //                                           {expect-led: {led: 7, colour: blue, state: on}}]}
@@ -55,6 +57,7 @@ enum class Kind : uint8_t {
     ExpectPixel,
     ExpectLed,
     ExpectRegion,
+    ExpectLeds,
     ExpectAny,
 };
 
@@ -76,6 +79,7 @@ struct Step {
     bool release = false;
     // wait-serial, expect-text
     std::string text;
+    std::optional<uint32_t> count;   // wait-serial: the text's occurrences so far
     std::optional<uint32_t> at_x, at_y;
     std::optional<uint16_t> colour;
     // expect-pin
@@ -90,6 +94,7 @@ struct Step {
     uint32_t led = 0;
     uint8_t led_colour = 0;   // sim::io::Colour
     bool on = false;
+    uint16_t led_mask = 0;   // expect-leds
     // expect-region
     uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::vector<uint16_t> colours;

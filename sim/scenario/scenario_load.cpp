@@ -72,6 +72,15 @@ bool level_of(const Context& c, const YAML::Node& node, const std::string& step)
     fail(c, node, step + ": '" + v + "' is neither high nor low");
 }
 
+uint8_t led_colour_of(const Context& c, const YAML::Node& args, const std::string& step)
+{
+    const std::string colour = get<std::string>(c, args, "colour", step);
+    if (colour == "red") return static_cast<uint8_t>(io::Colour::Red);
+    if (colour == "green") return static_cast<uint8_t>(io::Colour::Green);
+    if (colour == "blue") return static_cast<uint8_t>(io::Colour::Blue);
+    fail(c, args["colour"], step + ": colour is red, green or blue");
+}
+
 uint8_t button_of(const Context& c, const YAML::Node& node)
 {
     static const std::map<std::string, io::Button> kButtons = {
@@ -180,8 +189,9 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
         }
     } else if (n == "wait-serial") {
         s.kind = Kind::WaitSerial;
-        only_keys(c, args, n, {"text", "timeout-ms"});
+        only_keys(c, args, n, with_timing({"text", "count"}, timed));
         s.text = get<std::string>(c, args, "text", n);
+        s.count = maybe<uint32_t>(c, args, "count", n);
         parse_timing(c, args, s);
     } else if (n == "expect-pin") {
         s.kind = Kind::ExpectPin;
@@ -217,17 +227,16 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
         only_keys(c, args, n, with_timing({"led", "colour", "state"}, timed));
         s.led = get<uint32_t>(c, args, "led", n);
         if (s.led >= io::kRgbLeds) fail(c, args, "expect-led: LEDs are numbered 0 to 15");
-        const std::string colour = get<std::string>(c, args, "colour", n);
-        if (colour == "red") {
-            s.led_colour = static_cast<uint8_t>(io::Colour::Red);
-        } else if (colour == "green") {
-            s.led_colour = static_cast<uint8_t>(io::Colour::Green);
-        } else if (colour == "blue") {
-            s.led_colour = static_cast<uint8_t>(io::Colour::Blue);
-        } else {
-            fail(c, args["colour"], "expect-led: colour is red, green or blue");
-        }
+        s.led_colour = led_colour_of(c, args, n);
         s.on = level_of(c, args["state"] ? args["state"] : YAML::Node("on"), n);
+        parse_timing(c, args, s);
+    } else if (n == "expect-leds") {
+        s.kind = Kind::ExpectLeds;
+        only_keys(c, args, n, with_timing({"colour", "mask"}, timed));
+        s.led_colour = led_colour_of(c, args, n);
+        const auto mask = get<uint32_t>(c, args, "mask", n);
+        if (mask > 0xFFFF) fail(c, args["mask"], "expect-leds: the mask has one bit for each of LEDs 0 to 15");
+        s.led_mask = static_cast<uint16_t>(mask);
         parse_timing(c, args, s);
     } else if (n == "expect-region") {
         s.kind = Kind::ExpectRegion;
@@ -252,7 +261,7 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
         for (const auto& sub : args["of"]) {
             Step one = parse_step(c, sub, false);
             if (one.kind < Kind::ExpectPin || one.kind == Kind::TakeScreenshot || one.kind == Kind::ExpectAny) {
-                fail(c, sub, "expect-any lists expectations only (expect-pin, -text, -pixel, -led, -region)");
+                fail(c, sub, "expect-any lists expectations only (expect-pin, -text, -pixel, -led, -leds, -region)");
             }
             s.any.push_back(one);
         }
@@ -261,7 +270,7 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
         fail(c, entry.first,
              "unknown step '" + n +
                  "' (steps: delay, set-control, touch, wait-serial, expect-pin, take-screenshot, expect-text, "
-                 "expect-pixel, expect-led, expect-region, expect-any)");
+                 "expect-pixel, expect-led, expect-leds, expect-region, expect-any)");
     }
     return s;
 }

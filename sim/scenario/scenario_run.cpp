@@ -63,6 +63,13 @@ Check check(const Step& s)
     }
     case Kind::WaitSerial: {
         const std::string& text = io::back_channel_text();
+        if (s.count) {
+            uint32_t seen = 0;
+            for (size_t at = text.find(s.text); at != std::string::npos; at = text.find(s.text, at + s.text.size())) {
+                ++seen;
+            }
+            return {seen == *s.count, std::to_string(seen) + " times in the back channel: \"" + text + "\""};
+        }
         return {text.find(s.text) != std::string::npos, "back channel: \"" + text + "\""};
     }
     case Kind::ExpectText: {
@@ -85,6 +92,10 @@ Check check(const Step& s)
         const LedMode mode = io::rgb_led(s.led, static_cast<io::Colour>(s.led_colour));
         const bool on = mode != LedMode::Off;
         return {on == s.on, "LED " + std::to_string(s.led) + " " + (on ? "on" : "off")};
+    }
+    case Kind::ExpectLeds: {
+        const uint16_t mask = io::rgb_led_mask(static_cast<io::Colour>(s.led_colour));
+        return {mask == s.led_mask, "mask " + hex(mask)};
     }
     case Kind::ExpectRegion: {
         for (uint32_t y = s.y0; y <= s.y1; ++y) {
@@ -120,7 +131,10 @@ std::string describe(const Step& s)
     case Kind::ExpectPin:
         o << "P" << s.port << "." << s.pin << (s.driven ? " driven" : "") << (s.level ? " high" : " low");
         break;
-    case Kind::WaitSerial: o << "back-channel text \"" << s.text << "\""; break;
+    case Kind::WaitSerial:
+        o << "back-channel text \"" << s.text << "\"";
+        if (s.count) o << " exactly " << *s.count << " times";
+        break;
     case Kind::ExpectText:
         o << "text \"" << s.text << "\"";
         if (s.at_x) o << " at x " << *s.at_x;
@@ -131,6 +145,9 @@ std::string describe(const Step& s)
     case Kind::ExpectLed:
         o << (s.led_colour == 0 ? "red" : s.led_colour == 1 ? "green" : "blue") << " LED " << s.led
           << (s.on ? " on" : " off");
+        break;
+    case Kind::ExpectLeds:
+        o << (s.led_colour == 0 ? "red" : s.led_colour == 1 ? "green" : "blue") << " LEDs " << hex(s.led_mask);
         break;
     case Kind::ExpectRegion: {
         o << "area [" << s.x0 << ", " << s.y0 << ", " << s.x1 << ", " << s.y1 << "] only in";

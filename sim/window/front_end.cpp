@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "board.h"
@@ -23,6 +25,10 @@ namespace sim {
 namespace {
 
 constexpr uint64_t kFrameMs = 33;   // about 30 frames a second at wall-clock pace
+// The shake key jolts the board: both accelerometer axes well beyond full
+// scale of the sensor's smaller ranges for a moment, then the board at rest.
+constexpr double kShakeG = 8.0;
+constexpr uint64_t kShakeMs = 200;
 
 struct Module {
     void* handle = nullptr;
@@ -75,12 +81,61 @@ ZolkaWindowView view_of_board(const Picture& lcd)
     for (uint32_t i = 0; i < 4; ++i) v.onboard_leds[i] = io::onboard_led(static_cast<io::OnboardLed>(i)) ? 1 : 0;
     v.font = AsciiLib;
     v.board_ms = now_ns() / 1000000u;
+    const io::SensorReadings& r = io::sensor_readings();
+    v.light_lux = r.light_lux;
+    v.air_celsius = r.air_celsius;
+    v.tilt_x_deg = r.tilt_x_deg;
+    v.tilt_y_deg = r.tilt_y_deg;
+    v.rotation_z_dps = r.rotation_dps[2];
     return v;
 }
 
-// Hands the person's input to the board, changing only what changed.
-void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last)
+// The sensor keys: each step doubles or halves the light (within the light
+// sensor's 0 to 83865 lux), moves the air temperature by 0.5 degC, the tilt by
+// 5 degrees (within 90) and the rotation about z by 50 degrees/s.
+void apply_sensor_keys(const ZolkaWindowInput& in)
 {
+    const io::SensorReadings r = io::sensor_readings();
+    if (in.level) {
+        io::set_tilt(0, 0);
+        io::set_rotation(0, 0, 0);
+        return;
+    }
+    if (in.light_steps != 0) {
+        double lux = r.light_lux < 1 && in.light_steps > 0 ? 1 : r.light_lux * std::pow(2.0, in.light_steps);
+        if (lux < 1) lux = 0;
+        io::set_light(std::min(lux, 83865.0));
+    }
+    if (in.temperature_steps != 0) io::set_air_temperature(r.air_celsius + 0.5 * in.temperature_steps);
+    if (in.tilt_x_steps != 0 || in.tilt_y_steps != 0) {
+        io::set_tilt(std::clamp(r.tilt_x_deg + 5.0 * in.tilt_x_steps, -90.0, 90.0),
+                     std::clamp(r.tilt_y_deg + 5.0 * in.tilt_y_steps, -90.0, 90.0));
+    }
+    if (in.rotation_steps != 0) {
+        io::set_rotation(r.rotation_dps[0], r.rotation_dps[1],
+                         std::clamp(r.rotation_dps[2] + 50.0 * in.rotation_steps, -2000.0, 2000.0));
+    }
+}
+
+// The shake key: the jolt starts when the key goes down and ends kShakeMs of
+// board time later, with the board back at its tilt.
+void apply_shake(const ZolkaWindowInput& in, const ZolkaWindowInput& last, uint64_t& shake_until_ms)
+{
+    const uint64_t now_ms = now_ns() / 1000000u;
+    if (in.shake && !last.shake) {
+        io::set_acceleration(kShakeG, -kShakeG, 1.0);
+        shake_until_ms = now_ms + kShakeMs;
+    } else if (shake_until_ms != 0 && now_ms >= shake_until_ms) {
+        const io::SensorReadings r = io::sensor_readings();
+        io::set_tilt(r.tilt_x_deg, r.tilt_y_deg);
+        shake_until_ms = 0;
+    }
+}
+
+// Hands the person's input to the board, changing only what changed.
+void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last, uint64_t& shake_until_ms)
+{
+    apply_shake(in, last, shake_until_ms);
     TouchController& touch = board().touch;
     if (in.pen_down && (!last.pen_down || in.pen_x != last.pen_x || in.pen_y != last.pen_y)) {
         touch.touch(in.pen_x, in.pen_y);
@@ -95,6 +150,7 @@ void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last)
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         if (in.buttons[i] != last.buttons[i]) io::set_button(kButtons[i], in.buttons[i]);
     }
+    apply_sensor_keys(in);
     last = in;
 }
 
@@ -112,6 +168,7 @@ bool run_with_window(const WindowOptions& options)
     }
     pace_to_wall_clock(true);
     ZolkaWindowInput last{};
+    uint64_t shake_until_ms = 0;
     bool quit = false;
     while (!quit && !main_returned()) {
         uint64_t step = kFrameMs;
@@ -125,9 +182,12 @@ bool run_with_window(const WindowOptions& options)
         const ZolkaWindowView view = view_of_board(lcd);
         ZolkaWindowInput input = last;
         input.quit = false;
+        input.light_steps = input.temperature_steps = input.tilt_x_steps = input.tilt_y_steps = 0;
+        input.rotation_steps = 0;
+        input.level = false;
         m.update(window, &view, &input);
         quit = input.quit;
-        apply(input, last);
+        apply(input, last, shake_until_ms);
     }
     if (!options.capture_path.empty()) {
         std::vector<uint8_t> rgb(4096u * 4096u * 3u);

@@ -2,7 +2,9 @@
 // launchpad's own LEDs beside it, and a legend of the controls. The mouse on
 // the LCD is the touch pen; the arrow keys push the joystick (with Shift half
 // way); W, A, S, D are the Up, Left, Down and Right buttons and Space the
-// joystick's push.
+// joystick's push. Other keys change what the sensors feel: [ and ] the light,
+// - and = the air temperature, Ctrl with the arrows the tilt, comma and full
+// stop the rotation, 0 lays the board flat and still, X shakes it.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -108,10 +110,20 @@ void render(Window& w)
                   static_cast<unsigned long long>(w.view.board_ms / 1000),
                   static_cast<unsigned long long>(w.view.board_ms % 1000));
     text(w, x, y, time, kDimText);
-    y += 32;
+    y += 20;
+    char reading[64];
+    std::snprintf(reading, sizeof reading, "light %.0f lux, air %.1f C", w.view.light_lux, w.view.air_celsius);
+    text(w, x, y, reading, kDimText);
+    y += 18;
+    std::snprintf(reading, sizeof reading, "tilt %.0f %.0f deg, turn %.0f deg/s", w.view.tilt_x_deg,
+                  w.view.tilt_y_deg, w.view.rotation_z_dps);
+    text(w, x, y, reading, kDimText);
+    y += 26;
     static const char* const kLegend[][2] = {
         {"mouse", "touch pen on the LCD"}, {"arrows", "joystick"},     {"Shift+arrows", "joystick half way"},
         {"W A S D", "buttons Up Left"},    {"", "Down Right"},         {"Space", "joystick push"},
+        {"[ ]", "light down, up"},         {"- =", "air temperature"}, {"Ctrl+arrows", "tilt the board"},
+        {", .", "turn the board"},         {"0", "lay it flat, still"}, {"X", "shake the board"},
         {"Esc", "quit"},
     };
     text(w, x, y, "Controls", kText);
@@ -141,7 +153,7 @@ extern "C" void* zolka_window_open(uint32_t scale, const char* title, char* mess
     auto* w = new Window;
     w->scale = static_cast<int>(std::clamp<uint32_t>(scale, 1, 4));
     w->width = kMargin + 320 * w->scale + 2 * kMargin + kPanelWidth;
-    w->height = std::max(kMargin * 2 + 240 * w->scale, 440);
+    w->height = std::max(kMargin * 2 + 240 * w->scale, 600);
     w->window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w->width, w->height, 0);
     if (w->window != nullptr) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
     if (w->renderer != nullptr) {
@@ -163,17 +175,35 @@ extern "C" void zolka_window_update(void* window, const ZolkaWindowView* view, Z
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) input->quit = true;
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) input->quit = true;
+        if (event.type != SDL_KEYDOWN) continue;
+        const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        switch (event.key.keysym.sym) {
+        case SDLK_ESCAPE: input->quit = true; break;
+        case SDLK_LEFTBRACKET: --input->light_steps; break;
+        case SDLK_RIGHTBRACKET: ++input->light_steps; break;
+        case SDLK_MINUS: --input->temperature_steps; break;
+        case SDLK_EQUALS: ++input->temperature_steps; break;
+        case SDLK_COMMA: --input->rotation_steps; break;
+        case SDLK_PERIOD: ++input->rotation_steps; break;
+        case SDLK_0: input->level = true; break;
+        case SDLK_LEFT: if (ctrl) --input->tilt_x_steps; break;
+        case SDLK_RIGHT: if (ctrl) ++input->tilt_x_steps; break;
+        case SDLK_UP: if (ctrl) --input->tilt_y_steps; break;
+        case SDLK_DOWN: if (ctrl) ++input->tilt_y_steps; break;
+        default: break;
+        }
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const bool tilting = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
     const double deflection = (keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]) ? 0.5 : 1.0;
-    input->joystick_x = deflection * ((keys[SDL_SCANCODE_RIGHT] ? 1 : 0) - (keys[SDL_SCANCODE_LEFT] ? 1 : 0));
-    input->joystick_y = deflection * ((keys[SDL_SCANCODE_DOWN] ? 1 : 0) - (keys[SDL_SCANCODE_UP] ? 1 : 0));
+    input->joystick_x = tilting ? 0 : deflection * ((keys[SDL_SCANCODE_RIGHT] ? 1 : 0) - (keys[SDL_SCANCODE_LEFT] ? 1 : 0));
+    input->joystick_y = tilting ? 0 : deflection * ((keys[SDL_SCANCODE_DOWN] ? 1 : 0) - (keys[SDL_SCANCODE_UP] ? 1 : 0));
     input->buttons[0] = keys[SDL_SCANCODE_W];
     input->buttons[1] = keys[SDL_SCANCODE_D];
     input->buttons[2] = keys[SDL_SCANCODE_S];
     input->buttons[3] = keys[SDL_SCANCODE_A];
     input->buttons[4] = keys[SDL_SCANCODE_SPACE];
+    input->shake = keys[SDL_SCANCODE_X];
     int mx = 0, my = 0;
     const Uint32 mouse = SDL_GetMouseState(&mx, &my);
     const double px = double(mx - kMargin) / w.scale, py = double(my - kMargin) / w.scale;

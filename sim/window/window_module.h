@@ -21,6 +21,12 @@ struct ZolkaWindowView {
     uint8_t onboard_leds[4];
     const unsigned char (*font)[16];   // 8 x 16 glyphs for 0x20..0x7E, for the legend
     uint64_t board_ms;                 // the board's time, shown under the LEDs
+    // What the sensors feel now, shown beside their controls.
+    double light_lux;
+    double air_celsius;
+    double tilt_x_deg;
+    double tilt_y_deg;
+    double rotation_z_dps;
 };
 
 // What the person did, as board inputs. Buttons in order: Up, Right, Down, Left, joystick push.
@@ -32,6 +38,17 @@ struct ZolkaWindowInput {
     double joystick_x;  // -1 full left .. +1 full right
     double joystick_y;  // -1 full up .. +1 full down
     bool buttons[5];
+    // Sensor controls pressed since the last frame, as steps up (positive)
+    // or down: light (doubling), air temperature (0.5 degC), tilt about x and
+    // y (5 degrees), rotation about z (50 degrees/s); level puts the board
+    // flat and still again.
+    int light_steps;
+    int temperature_steps;
+    int tilt_x_steps;
+    int tilt_y_steps;
+    int rotation_steps;
+    bool level;
+    bool shake;         // the shake key is down
 };
 
 // Opens the window with the LCD drawn scale x scale; null when there is no
