@@ -7,55 +7,25 @@
 #include <cstring>
 #include <random>
 
-#include "../wifi/wifi_test_support.h"
 #include "board.h"
 #include "board_models.h"
-#include "fusegrid.h"
+#include "game_board_harness.h"
 #include "game_rules.h"
-#include "LCD.h"
 
 using namespace wifi_test;
+using namespace fusegrid_test;
 
 namespace {
 
 constexpr uint64_t kFloodMs = 1500;
 
-volatile bool up = false;
-
-GameState_t Answer()
-{
-    GameState_t answer = {};
-    answer.player.acknowledge = 1;
-    answer.players[0] = {0, 0, NONE, PLAYER_BLUE};
-    answer.players[1] = {8, 6, NONE, PLAYER_RED};
-    answer.bombs[0] = {PARKED, PARKED, NONE, PLAYER_BLUE, 0, 0};
-    answer.bombs[1] = {PARKED, PARKED, NONE, PLAYER_RED, 0, 0};
-    return answer;
-}
-
-std::vector<uint8_t> Bytes(const void* p, size_t n)
-{
-    const auto* b = static_cast<const uint8_t*>(p);
-    return std::vector<uint8_t>(b, b + n);
-}
-
 TEST(HostileRecords, AFloodedClientKeepsItsTablesAndItsFrame)
 {
     AirSocket host(wifi_settings::kHostAddress);
     ASSERT_TRUE(host.ok());
-    boot_board([] {
-        FreeAllLocks();
-        LCD_Init(false);
-        initCC3100(Client);
-        up = true;
-        JoinGame();
-    }, false);
-
-    Board_t board = {};
-    for (int16_t x = 1; x < GRID_COLUMNS; x += 2)
-        for (int16_t y = 1; y < GRID_ROWS; y += 2) board[x][y] = 1;
-    board[4][0] = 1;
-    board[2][3] = 1;
+    BootInRole(Client, JoinGame);
+    Board_t board;
+    BoardWithBricks(board, 4, 0, 2, 3);
 
     std::mt19937 random(2026);
     uint32_t client = 0;
@@ -70,7 +40,7 @@ TEST(HostileRecords, AFloodedClientKeepsItsTablesAndItsFrame)
             std::memcpy(&record, datagram.data(), sizeof record);
             client = record.IP_address;
             if (record.joined && !record.acknowledge) {
-                const GameState_t answer = Answer();
+                const GameState_t answer = JoinAnswer();
                 host.send(client, Bytes(&answer, sizeof answer));
             } else if (record.joined && record.acknowledge) {
                 host.send(client, Bytes(board, sizeof board));

@@ -4,45 +4,21 @@
 // side waits for good, and each takes only records of the kind it waits for.
 #include <cstring>
 
-#include "../wifi/wifi_test_support.h"
-#include "fusegrid.h"
-#include "LCD.h"
 #include "board_io.h"
 #include "driverlib.h"
+#include "game_board_harness.h"
 
 using namespace wifi_test;
+using namespace fusegrid_test;
 
 namespace {
-
-volatile bool up = false;
-
-SpecificPlayerInfo_t ClientRecord(uint32_t address, uint8_t joined, uint8_t acknowledge)
-{
-    SpecificPlayerInfo_t r = {};
-    r.IP_address = address;
-    r.joined = joined;
-    r.acknowledge = acknowledge;
-    return r;
-}
-
-std::vector<uint8_t> Bytes(const void* p, size_t n)
-{
-    const auto* b = static_cast<const uint8_t*>(p);
-    return std::vector<uint8_t>(b, b + n);
-}
 
 TEST(Join, TheHostAnswersEveryJoinAndSendsTheBoardToEveryAsk)
 {
     const uint32_t client = host_number(150);
     AirSocket socket(client);
     ASSERT_TRUE(socket.ok());
-    boot_board([] {
-        FreeAllLocks();
-        LCD_Init(false);
-        initCC3100(Host);
-        up = true;
-        CreateGame();
-    }, false);
+    BootInRole(Host, CreateGame);
     ASSERT_TRUE(run_until([] { return up; }, 5000));
 
     const SpecificPlayerInfo_t join = ClientRecord(client, 1, 0);
@@ -102,23 +78,10 @@ TEST(Join, TheClientRepeatsEachStepUntilItsAnswerComes)
 {
     AirSocket host(wifi_settings::kHostAddress);
     ASSERT_TRUE(host.ok());
-    boot_board([] {
-        FreeAllLocks();
-        LCD_Init(false);
-        initCC3100(Client);
-        up = true;
-        JoinGame();
-    }, false);
-
-    Board_t board = {};
-    for (int16_t x = 1; x < GRID_COLUMNS; x += 2)
-        for (int16_t y = 1; y < GRID_ROWS; y += 2) board[x][y] = 1;
-    board[3][0] = 1;
-    board[6][6] = 1;
-    GameState_t answer = {};
-    answer.player.acknowledge = 1;
-    answer.players[0] = {0, 0, NONE, PLAYER_BLUE};
-    answer.players[1] = {8, 6, NONE, PLAYER_RED};
+    BootInRole(Client, JoinGame);
+    Board_t board;
+    BoardWithBricks(board, 3, 0, 6, 6);
+    const GameState_t answer = JoinAnswer();
     int joins = 0, asks = 0, playing = 0;
     const bool done = run_until([&] { return playing > 10; }, 20000, [&] {
         for (const auto& d : host.take_all()) {
@@ -179,14 +142,7 @@ TEST(EndOfGame, TheHostRepeatsTheSettledEndUntilTheRejoinAndThenSendsTheNewBoard
     const uint32_t client = host_number(152);
     AirSocket socket(client);
     ASSERT_TRUE(socket.ok());
-    boot_board([] {
-        FreeAllLocks();
-        LCD_Init(false);
-        initCC3100(Host);
-        GPIO_setAsInputPinWithPullUpResistor(GPIO_PORT_P4, GPIO_PIN4);
-        up = true;
-        CreateGame();
-    }, false);
+    BootInRole(Host, CreateGame);
     ASSERT_TRUE(run_until([] { return up; }, 5000));
     ASSERT_TRUE(JoinHost(socket, client));
     sim::run_for_ms(100);
