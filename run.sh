@@ -5,21 +5,25 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-declare -A description=(
-    [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
-    [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
-    [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
-    [fusegrid]="two-board bomb arena: a host and a client board over the simulated Wi-Fi"
-    [inkrelay]="two-board sketch pad: strokes, undo and shake-to-clear relayed between the boards"
-    [heatqueue]="kernel exercise: sensor FIFOs to LED bars, a report on the back channel while it is dark"
-    [heatlog]="kernel exercise: the same, second form, on FIFOs that overwrite their oldest word"
-    [tribeat]="kernel exercise: three round-robin threads show tilt, light and rotation on the LEDs"
-)
+# The programs come from apps/programs.txt (name | folder | drivers | what it
+# is); a program can run once its folder holds its sources (CMakeLists.txt).
+trim() { local text="${1#"${1%%[![:space:]]*}"}"; printf '%s' "${text%"${text##*[![:space:]]}"}"; }
+declare -A description=() folder=()
+order=()
+while IFS='|' read -r name dir _drivers what; do
+    name=$(trim "$name")
+    case "$name" in ''|'#'*) continue ;; esac
+    dir=$(trim "$dir")
+    [ -f "$dir/CMakeLists.txt" ] || continue
+    description[$name]=$(trim "$what")
+    folder[$name]=$dir
+    order+=("$name")
+done < apps/programs.txt
 
 if [ $# -eq 0 ]; then
     echo "usage: ./run.sh <program> [simulator options]"
     echo "programs:"
-    for program in "${!description[@]}"; do
+    for program in "${order[@]}"; do
         printf '  %-14s %s\n' "$program" "${description[$program]}"
     done
     exit 0
@@ -32,10 +36,15 @@ if [ -z "${description[$program]+set}" ]; then
     exit 2
 fi
 
-source scripts/packages.sh
-ensure_packages "${zolka_build_packages[@]}"
-cmake --preset sim >/dev/null
-cmake --build --preset sim --target "$program" >/dev/null
+if [ -z "${ZOLKA_NETWORK:-}" ]; then
+    source scripts/packages.sh
+    ensure_packages "${zolka_build_packages[@]}"
+    cmake --preset sim >/dev/null
+    cmake --build --preset sim --target "$program" >/dev/null
+    # The boards of this run get a network of their own, so this run never
+    # meets another (a test run, another ./run.sh) on the loopback.
+    exec scripts/own_network.sh ./run.sh "$program" "$@"
+fi
 
 # A two-board program: a host and a client window when a display is present
 # (Escape closes a window); otherwise its demonstration scenario on two
@@ -44,7 +53,7 @@ cmake --build --preset sim --target "$program" >/dev/null
 two_boards() {
     local name=$1 demo=$2 window_options=$3 hint=$4
     shift 4
-    local binary="build/sim/apps/$name/$name"
+    local binary="build/sim/${folder[$name]}/$name"
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
         echo "$hint"
         # shellcheck disable=SC2086  # the window options are separate words
@@ -68,7 +77,7 @@ case "$program" in
     kernel_demo)
         # No display yet: run ten seconds of board time, paced to the wall clock,
         # and show what the board did.
-        exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
+        exec "build/sim/${folder[$program]}/$program" --run-ms 10000 --realtime "$@"
         ;;
     paddlelink)
         # W is B0 (P4.4), D is B2 (P4.5), the arrow keys push the joystick.
@@ -92,7 +101,7 @@ arrows pick the colour, D and A change the size, Space resets the brush,
 W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$@"
         ;;
     heatqueue|heatlog|tribeat)
-        binary="build/sim/apps/exercises/$program/$program"
+        binary="build/sim/${folder[$program]}/$program"
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
             # A window: the LEDs, and keys for what the sensors feel ([ ] light,
             # - = air temperature, Ctrl+arrows tilt, comma and full stop turn);
@@ -101,17 +110,29 @@ W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$
         fi
         # No display: a scripted demonstration; the LED masks and the
         # back-channel lines are printed as they change.
-        exec "$binary" --scenario "apps/exercises/$program/demo.yaml" --output "build/demo/$program" \
+        exec "$binary" --scenario "${folder[$program]}/demo.yaml" --output "build/demo/$program" \
             --print-leds "$@"
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of
         # board time and a screenshot of the LCD.
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-            exec "build/sim/apps/$program/$program" --window "$@"
+            exec "build/sim/${folder[$program]}/$program" --window "$@"
         fi
         mkdir -p build/screenshots
-        "build/sim/apps/$program/$program" --run-ms 8000 --screenshot build/screenshots/lcd_demo.png "$@"
+        "build/sim/${folder[$program]}/$program" --run-ms 8000 --screenshot build/screenshots/lcd_demo.png "$@"
         echo "screenshot: build/screenshots/lcd_demo.png"
+        ;;
+    *)
+        # Any other program: one board in a window when a display is present;
+        # otherwise its demo scenario (demo.yaml in its folder), with screenshots.
+        binary="build/sim/${folder[$program]}/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            exec "$binary" --window "$@"
+        fi
+        output="$(pwd)/build/demo/$program"
+        rm -rf "$output"
+        "$binary" --scenario "${folder[$program]}/demo.yaml" --output "$output" "$@"
+        echo "screenshots: $output"
         ;;
 esac
