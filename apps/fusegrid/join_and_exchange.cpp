@@ -195,12 +195,17 @@ void SendDataToHost(void)
 
 void ReceiveDataFromHost(void)
 {
+    // Until a record of this game arrives (gameDone clear: every game starts
+    // so), a record that ends a game is a late one of the game before.
+    bool gameOn = false;
     for (;;) {
         GameState_t received;
         ZOLKA_WaitSemaphore(&WIFI_semaphore);
-        const long result = ReceiveWholeRecord(Bytes(&received), sizeof received);
+        long result = ReceiveWholeRecord(Bytes(&received), sizeof received);
         ZOLKA_SignalSemaphore(&WIFI_semaphore);
         sleep(kClientAfterReceiveMs);
+        if (result == 0 && received.gameDone == 0) gameOn = true;
+        if (result == 0 && !gameOn) result = -1;
         if (result == 0) {
             // Taken whole: the drawing thread never sees half a record.
             const int32_t state = StartCriticalSection();

@@ -4,9 +4,15 @@
 // side waits for good, and each takes only records of the kind it waits for.
 #include <cstring>
 
+#include <algorithm>
+
+#include "AsciiLib.h"
+#include "board.h"
 #include "board_io.h"
+#include "board_models.h"
 #include "driverlib.h"
 #include "game_board_harness.h"
+#include "screen_text.h"
 
 using namespace wifi_test;
 using namespace fusegrid_test;
@@ -191,6 +197,67 @@ TEST(EndOfGame, TheHostRepeatsTheSettledEndUntilTheRejoinAndThenSendsTheNewBoard
     EXPECT_EQ(GState.hostDead, 0);
     EXPECT_EQ(GState.overallScores[1], 1) << "scores carry on";
     EXPECT_NE(kernel_test::thread_named("SendDataToClient"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    BootInRole(Client, JoinGame);
+    Board_t board;
+    BoardWithBricks(board, 2, 0, 4, 4);
+    const GameState_t answer = JoinAnswer();
+    GameState_t ended = answer;
+    ended.player.acknowledge = 0;
+    ended.hostDead = 1;
+    ended.winner = 1;
+    ended.gameDone = 1;
+    ended.overallScores[1] = 3;
+    GameState_t playing = ended;
+    playing.hostDead = 0;
+    playing.winner = 0;
+    playing.gameDone = 0;
+
+    uint32_t client = 0;
+    bool boarded = false;
+    int rejoins = 0;
+    const auto exchange = [&] {
+        for (const auto& d : host.take_all()) {
+            SpecificPlayerInfo_t r;
+            std::memcpy(&r, d.data(), sizeof r);
+            client = r.IP_address;
+            if (r.joined && !r.acknowledge) host.send(client, Bytes(&answer, sizeof answer));
+            if (r.joined && r.acknowledge && !boarded) {
+                host.send(client, Bytes(board, sizeof board));
+                // A late end record of the game before, right behind the board.
+                host.send(client, Bytes(&ended, sizeof ended));
+                boarded = true;
+            } else if (r.joined && r.acknowledge) {
+                ++rejoins;
+            }
+        }
+    };
+    ASSERT_TRUE(run_until([&] { return boarded; }, 20000, exchange));
+    // The arena is drawn, the play threads start and take the late record.
+    ASSERT_TRUE(run_until([] { return kernel_test::thread_named("SendDataToHost") != nullptr; }, 20000, exchange));
+    const uint64_t boarded_ms = board_ms();
+    ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 300; }, 20000, exchange));
+    EXPECT_EQ(kernel_test::thread_named("EndOfGameClient"), nullptr) << "a late end ended the new game";
+    EXPECT_NE(kernel_test::thread_named("SendDataToHost"), nullptr);
+    EXPECT_EQ(GState.gameDone, 0);
+
+    // This game's own records, then its end.
+    for (int i = 0; i < 3; ++i) host.send(client, Bytes(&playing, sizeof playing));
+    ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 400; }, 20000, exchange));
+    host.send(client, Bytes(&ended, sizeof ended));
+    ASSERT_TRUE(run_until([&] { return rejoins > 0; }, 20000, exchange)) << "the client never ended the game";
+    const std::vector<sim::ScreenText> texts = sim::read_screen_text(sim::board().display.picture(), AsciiLib);
+    const sim::ScreenText won = {125, 40, PLAYER_RED, "YOU WIN!"};
+    EXPECT_NE(std::find(texts.begin(), texts.end(), won), texts.end());
 }
 
 } // namespace
