@@ -244,6 +244,7 @@ void LCD_drawSprite(int xStart, int xEnd, int yStart, int yEnd, const uint16_t* 
     LCD_WriteReg(0x53, static_cast<uint16_t>(xEnd - 1));
     LCD_SetCursor(static_cast<uint16_t>(xStart), static_cast<uint16_t>(yStart));
     const uint32_t pixels = static_cast<uint32_t>(xEnd - xStart) * static_cast<uint32_t>(yEnd - yStart);
+    LCD_WriteIndex(0x22);   // the controller's picture memory
     GPIO_setOutputLowOnPin(LCD_CS_PORT, LCD_CS_PIN);
     LCD_Write_Data_Start();
     for (uint32_t k = 0; k < pixels; ++k) {
