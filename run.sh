@@ -99,6 +99,13 @@ Left and right turn the aiming line; S shoots with the power the LEDs show." "$@
 D (RIGHT) on the other to make it the client; the arrow keys move your paddle
 (the other way: a push to the left moves it right)." "$@"
         ;;
+    fusegrid)
+        # W is the up button (P4.4), S the down button (P5.4), the arrow keys push the joystick.
+        two_boards fusegrid apps/fusegrid/demo_match.yaml "" \
+            "host and client windows: press W (up) on one board to make it the host,
+S (down) on the other to make it the client; the arrow keys walk, W (host) or
+S (client) drops a bomb, W on the host's end screen starts the re-match." "$@"
+        ;;
     inkrelay)
         # The sketch pad's own touch panel; W is Up, S Down, X shakes the board.
         two_boards inkrelay apps/inkrelay/demo_sketch.yaml "--panel inkrelay" \

@@ -142,6 +142,15 @@ long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
 
 namespace {
 
+// The link's receive wait, from the build's settings.
+SlTimeval_t linkWait()
+{
+    SlTimeval_t wait;
+    wait.tv_sec = wifi_settings::kReceiveWaitSeconds;
+    wait.tv_usec = wifi_settings::kReceiveWaitMicroseconds;
+    return wait;
+}
+
 // The receive socket, made and bound on the first receive.
 long openReceiveSocket(uint16_t Port)
 {
@@ -152,9 +161,7 @@ long openReceiveSocket(uint16_t Port)
     LocalAddr.sin_family = SL_AF_INET;
     LocalAddr.sin_port = sl_Htons(Port);
     LocalAddr.sin_addr.s_addr = SL_INADDR_ANY;
-    SlTimeval_t wait;
-    wait.tv_sec = wifi_settings::kReceiveWaitSeconds;
-    wait.tv_usec = wifi_settings::kReceiveWaitMicroseconds;
+    SlTimeval_t wait = linkWait();
     SockIDRx = sl_Socket(SL_AF_INET, SL_SOCK_DGRAM, 0);
     sl_SetSockOpt(SockIDRx, SL_SOL_SOCKET, SL_SO_RCVTIMEO, &wait, sizeof wait);
     const uint32_t nonBlocking = 0;
@@ -216,9 +223,7 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
     const long opened = openReceiveSocket(Port);
     if (opened < 0) return opened;
     if (BUF_SIZE > kLongestRecord) return -1;
-    SlTimeval_t wait;
-    wait.tv_sec = wifi_settings::kReceiveWaitSeconds;
-    wait.tv_usec = wifi_settings::kReceiveWaitMicroseconds;
+    SlTimeval_t wait = linkWait();
     if (!awaitDatagram(&wait)) return -1;
     return assembleRecord(data, BUF_SIZE, &wait, false);
 }
@@ -235,6 +240,31 @@ long ReceiveDataIfWaiting(uint8_t* data, uint16_t BUF_SIZE)
     none.tv_sec = 0;
     none.tv_usec = 0;
     retVal = assembleRecord(data, BUF_SIZE, &none, true);
+    return retVal;
+}
+
+long ReceiveWholeRecord(uint8_t* data, uint16_t BUF_SIZE)
+{
+    retVal = openReceiveSocket(kLinkPort);
+    if (retVal < 0) return retVal;
+    retVal = -1;
+    if (BUF_SIZE > kLongestRecord) return retVal;
+    SlTimeval_t wait = linkWait();
+    while (awaitDatagram(&wait)) {
+        SlSockAddrIn_t sender;
+        SlSocklen_t senderSize = kAddressSize;
+        // The whole datagram (cut at the longest record), so its size shows.
+        const int16_t count = sl_RecvFrom(SockIDRx, record, static_cast<int16_t>(kLongestRecord), 0,
+                                          reinterpret_cast<SlSockAddr_t*>(&sender), &senderSize);
+        if (count < 0) return retVal;
+        // The size is tested first: a datagram of another kind never makes its sender a peer.
+        if (count == BUF_SIZE && acceptFrom(sender, record, count, true)) {
+            memcpy(data, record, BUF_SIZE);
+            lastSender = sl_Htonl(sender.sin_addr.s_addr);
+            retVal = 0;
+            return retVal;
+        }
+    }
     return retVal;
 }
 
