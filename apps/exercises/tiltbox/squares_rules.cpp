@@ -9,8 +9,8 @@ ScreenPoint map_touch(uint16_t raw_x, uint16_t raw_y)
 {
     const uint32_t rx = std::clamp<uint32_t>(raw_x, 448, 3968);
     const uint32_t ry = std::clamp<uint32_t>(raw_y, 239, 3968);
-    const uint32_t x = (320u * rx - 143360u) / 3520u;
-    const uint32_t y = (240u * ry - 57360u) / 3729u;
+    const uint32_t x = (320u * rx - kTouchMapX.offset) / kTouchMapX.divisor;
+    const uint32_t y = (240u * ry - kTouchMapY.offset) / kTouchMapY.divisor;
     return {static_cast<uint16_t>(std::min<uint32_t>(x, kScreenWidth - 1)),
             static_cast<uint16_t>(std::min<uint32_t>(y, kScreenHeight - 1))};
 }

@@ -9,6 +9,14 @@ constexpr int32_t kScreenWidth = 320;
 constexpr int32_t kScreenHeight = 240;
 constexpr int32_t kSquareSide = 4;
 
+// The panel's mapping, per axis: pixel = (raw * span - offset) / divisor.
+struct TouchMap {
+    int32_t offset;
+    int32_t divisor;
+};
+constexpr TouchMap kTouchMapX{143360, 3520};
+constexpr TouchMap kTouchMapY{57360, 3729};
+
 struct ScreenPoint {
     uint16_t x;
     uint16_t y;
