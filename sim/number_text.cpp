@@ -20,6 +20,24 @@ std::optional<uint64_t> parse_whole(const std::string& text, uint64_t most)
     return number;
 }
 
+std::optional<uint64_t> parse_whole_or_hex(const std::string& text, uint64_t most)
+{
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return parse_whole(text, most);
+    uint64_t number = 0;
+    for (size_t i = 2; i < text.size(); ++i) {
+        const char ch = text[i];
+        uint64_t digit = 0;
+        if (ch >= '0' && ch <= '9') digit = static_cast<uint64_t>(ch - '0');
+        else if (ch >= 'a' && ch <= 'f') digit = static_cast<uint64_t>(ch - 'a' + 10);
+        else if (ch >= 'A' && ch <= 'F') digit = static_cast<uint64_t>(ch - 'A' + 10);
+        else return std::nullopt;
+        if (number > (UINT64_MAX >> 4)) return std::nullopt;
+        number = number << 4 | digit;
+    }
+    if (number > most) return std::nullopt;
+    return number;
+}
+
 std::optional<int64_t> parse_integer(const std::string& text)
 {
     const bool negative = !text.empty() && text[0] == '-';

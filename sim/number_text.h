@@ -10,6 +10,8 @@ namespace sim {
 
 // Decimal digits only (no sign, no spaces), at most `most`.
 std::optional<uint64_t> parse_whole(const std::string& text, uint64_t most = UINT64_MAX);
+// The same, or hexadecimal digits after 0x (a mask, a colour).
+std::optional<uint64_t> parse_whole_or_hex(const std::string& text, uint64_t most = UINT64_MAX);
 // An optional '-' and decimal digits, within int64_t.
 std::optional<int64_t> parse_integer(const std::string& text);
 // A finite decimal number (not NaN, not infinite).

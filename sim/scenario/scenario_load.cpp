@@ -41,12 +41,13 @@ void only_keys(const Context& c, const YAML::Node& node, const std::string& step
     }
 }
 
-// A whole number written as digits only (no sign, no fraction), at most `most`:
-// yaml-cpp would take "-1" for an unsigned value and wrap it round.
+// A whole number written as digits only, decimal or after 0x (no sign, no
+// fraction), at most `most`: yaml-cpp would take "-1" for an unsigned value
+// and wrap it round.
 uint64_t whole_of(const Context& c, const YAML::Node& value, const std::string& what, uint64_t most)
 {
     const std::string text = value.IsScalar() ? value.Scalar() : std::string();
-    const std::optional<uint64_t> number = parse_whole(text, most);
+    const std::optional<uint64_t> number = parse_whole_or_hex(text, most);
     if (!number) fail(c, value, what + " takes a whole number from 0 to " + std::to_string(most));
     return *number;
 }
@@ -57,7 +58,6 @@ T get(const Context& c, const YAML::Node& node, const std::string& key, const st
     const YAML::Node value = node[key];
     if (!value) fail(c, node, step + " needs '" + key + "'");
     if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
-        // Colours and masks in hexadecimal go through colour_of; counts and positions are decimal.
         return static_cast<T>(whole_of(c, value, step + ": '" + key + "'", std::numeric_limits<T>::max()));
     } else {
         try {
