@@ -184,7 +184,8 @@ TEST(Datagrams, AHostSendsOnlyToTheClientItVerified)
 
 // A join is taken only from port 5001, every board's, and never from the host's
 // own address: forged joins from the host's address and from another port of a
-// client's address come first, and the host still takes the real client.
+// client's address come first, then an empty datagram, and the host still
+// takes the real client.
 TEST(Datagrams, AHostTakesNoJoinFromItsOwnAddressOrAnotherPort)
 {
     constexpr uint32_t kClient = host_number(150);
@@ -214,6 +215,7 @@ TEST(Datagrams, AHostTakesNoJoinFromItsOwnAddressOrAnotherPort)
     };
     forger_at_host.send(wifi_settings::kHostAddress, join_from(wifi_settings::kHostAddress, 10));
     forger_at_client.send(wifi_settings::kHostAddress, join_from(kClient, 20));
+    client.send(wifi_settings::kHostAddress, {});   // an empty datagram is dropped (nothing to copy)
     client.send(wifi_settings::kHostAddress, join_from(kClient, 30));
     release_and_run(2);
     EXPECT_EQ(joined_address, kClient);
