@@ -88,7 +88,10 @@ uint32_t use_stack(uint32_t n)
 }
 void body()
 {
-    sink = use_stack(8);   // about 8 KB: far beyond a 1 KB chip stack
+    // About 2 KB of host stack for every byte the simulator allows a byte of
+    // chip stack (8 KB, or more where sanitizers make frames larger): far
+    // beyond a 1 KB chip stack.
+    sink = use_stack(2 * static_cast<uint32_t>(sim::kHostBytesPerChipByte));
     for (;;) zolka_sleep(1);
 }
 } // namespace deep

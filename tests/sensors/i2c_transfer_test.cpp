@@ -85,7 +85,8 @@ uint8_t buffer[1100];
 Outcome run(const Transfer& t)
 {
     std::memset(buffer, kUntouched, sizeof buffer);
-    if (t.kind == Kind::Write) std::memcpy(buffer, t.data.data(), t.data.size());
+    // An empty write has no bytes (and its vector no storage) to copy.
+    if (t.kind == Kind::Write && !t.data.empty()) std::memcpy(buffer, t.data.data(), t.data.size());
     buffer[t.count] = kCanary;
     sim::board().sensor_bus.clear_wire_text();
     const uint64_t start = sim::cpu_now_ns();
