@@ -1,5 +1,6 @@
 // The player's threads: the joystick sampler and the player itself, which
 // moves, eats, keeps and shows the score, and draws its animated image.
+#include "AsciiLib.h"
 #include "BSP.h"
 #include "chomper.h"
 #include "chomper_images.h"
@@ -15,7 +16,6 @@ constexpr uint16_t kBlack = 0x0000;
 constexpr uint16_t kScoreColour = 0xFFFF;
 constexpr uint16_t kScoreX = 200;
 constexpr uint16_t kScoreY = 10;
-constexpr uint16_t kScoreDigitsX = kScoreX + 7 * 8;   // after "Score: "
 
 const uint8_t* image_of(Frame f)
 {
@@ -31,20 +31,37 @@ void draw_player(Spot at, const uint8_t* image)
                        static_cast<int16_t>(at.y + 4), image);
 }
 
-// The score's digits, white on black to the right of the maze.
-void draw_score_digits(uint16_t value)
+// Text in the board's 8 x 16 font, white on black: each character one
+// 16-bit image in one window, so the score is legible and quick to redraw.
+void draw_text(uint16_t at_x, uint16_t at_y, const char* text)
 {
-    uint8_t text[6];
-    uint8_t digits[5];
+    for (; *text != 0; ++text, at_x = static_cast<uint16_t>(at_x + 8)) {
+        uint8_t glyph[16];
+        GetASCIICode(glyph, static_cast<uint8_t>(*text));
+        uint16_t pixels[8 * 16];
+        for (int row = 0; row < 16; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                pixels[row * 8 + column] = (glyph[row] & (0x80u >> column)) ? kScoreColour : kBlack;
+            }
+        }
+        LCD_DrawSprite(static_cast<int16_t>(at_x), static_cast<int16_t>(at_x + 7), static_cast<int16_t>(at_y),
+                       static_cast<int16_t>(at_y + 15), pixels);
+    }
+}
+
+// "Score: " and the value, left-aligned; the places of longer values are
+// blanked with spaces.
+void draw_score(uint16_t value)
+{
+    char text[] = "Score:     ";   // room for five digits
+    char digits[5];
     int n = 0;
     do {
-        digits[n++] = static_cast<uint8_t>('0' + value % 10);
+        digits[n++] = static_cast<char>('0' + value % 10);
         value = static_cast<uint16_t>(value / 10);
     } while (value != 0);
-    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-    text[n] = 0;
-    LCD_DrawRectangle(kScoreDigitsX, kScoreDigitsX + 5 * 8, kScoreY, kScoreY + 16, kBlack);
-    LCD_Text(kScoreDigitsX, kScoreY, text, kScoreColour);
+    for (int i = 0; i < n; ++i) text[7 + i] = digits[n - 1 - i];
+    draw_text(kScoreX, kScoreY, text);
 }
 
 void publish(const chomper::Player& p)
@@ -76,8 +93,7 @@ void moveChomper(void)
     score = 0;
     ZOLKA_WaitSemaphore(&LCD);
     draw_player(p.position, chomper_closed);
-    LCD_Text(kScoreX, kScoreY, reinterpret_cast<const uint8_t*>("Score: "), kScoreColour);
-    draw_score_digits(0);
+    draw_score(0);
     ZOLKA_SignalSemaphore(&LCD);
 
     for (;;) {
@@ -93,7 +109,7 @@ void moveChomper(void)
             score = static_cast<uint16_t>(score + chomper::kDotPoints);
             if (score == chomper::kFullScore) restartGame();
             ZOLKA_WaitSemaphore(&LCD);
-            draw_score_digits(score);
+            draw_score(score);
             ZOLKA_SignalSemaphore(&LCD);
         }
         if (!(p.position == p.drawn_at)) {
