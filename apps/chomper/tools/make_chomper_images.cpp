@@ -227,14 +227,17 @@ Sprite chaser(uint16_t body, direction d)
             if (!dome_corner && !hem_gap) set(x, y, body);
         }
     }
+    // Each eye is 2 x 2; its pupil is the half towards `d`.
     const Spot f = facing(d);
     for (int eye_x : {2, 5}) {
         for (int y = 3; y <= 4; ++y) {
-            for (int x = eye_x; x <= eye_x + 1; ++x) set(x, y, kWhite);
+            for (int x = eye_x; x <= eye_x + 1; ++x) {
+                const int across = x - eye_x, down = y - 3;
+                const bool pupil = (f.x < 0 && across == 0) || (f.x > 0 && across == 1) || (f.y < 0 && down == 0) ||
+                                   (f.y > 0 && down == 1);
+                set(x, y, pupil ? kPupil : kWhite);
+            }
         }
-        const int px = eye_x + (f.x > 0 ? 1 : 0);
-        const int py = f.y < 0 ? 3 : f.y > 0 ? 4 : (f.x != 0 ? 4 : 3);
-        set(px + (f.x == 0 && f.y != 0 ? 0 : 0), py, kPupil);
     }
     return s;
 }
