@@ -64,6 +64,24 @@ Spot ahead(Spot p, direction d, int pixels)
     return p;
 }
 
+// The movers' order of cases: down first, then exactly one of up, right,
+// left and stopped, for the direction the down case has left. A mover
+// turning from down to a side thus takes a pixel of each in one step.
+template <typename Step, typename Stopped>
+void down_then_one(const direction& current, Step step, Stopped stopped)
+{
+    if (current == DOWN) step(DOWN);
+    if (current == UP) {
+        step(UP);
+    } else if (current == RIGHT) {
+        step(RIGHT);
+    } else if (current == LEFT) {
+        step(LEFT);
+    } else if (current == STOP) {
+        stopped();
+    }
+}
+
 } // namespace
 
 const TileMap& masterTileMap = kMaster.tiles;
@@ -156,17 +174,12 @@ PlayerPass player_pass(Player& p, TileMap& map, int16_t joystick_x, int16_t joys
     p.intended = requested_direction(joystick_x, joystick_y, p.intended);
     player_turn(p, map);
 
-    // Down first; a player it has just stopped is the STOP case's in the same pass.
-    if (p.current == DOWN) player_step(p, map, DOWN);
-    if (p.current == UP) {
-        player_step(p, map, UP);
-    } else if (p.current == RIGHT) {
-        player_step(p, map, RIGHT);
-    } else if (p.current == LEFT) {
-        player_step(p, map, LEFT);
-    } else if (p.current == STOP) {
-        if (p.count == 2) p.count = 0;
-    }
+    // A player the down case has just stopped is the stopped case's in the same pass.
+    down_then_one(
+        p.current, [&](direction d) { player_step(p, map, d); },
+        [&] {
+            if (p.count == 2) p.count = 0;
+        });
 
     // The tunnel: x 2 and x 191 of row 15 are one place.
     const Spot left_mouth = tile_centre(0, kTunnelRow);
@@ -406,16 +419,7 @@ void chaser_case(Chaser& c, const TileMap& map, direction d)
 
 void chaser_step(Chaser& c, const TileMap& map)
 {
-    // Down first: a chaser turning from down to a side also takes the first
-    // pixel of its new way in the same step.
-    if (c.current == DOWN) chaser_case(c, map, DOWN);
-    if (c.current == UP) {
-        chaser_case(c, map, UP);
-    } else if (c.current == RIGHT) {
-        chaser_case(c, map, RIGHT);
-    } else if (c.current == LEFT) {
-        chaser_case(c, map, LEFT);
-    }
+    down_then_one(c.current, [&](direction d) { chaser_case(c, map, d); }, [] {});
 }
 
 bool chaser_tunnel(Chaser& c, Box& blank)

@@ -196,16 +196,20 @@ TEST(Player, ReversesAtOnceInACorridor)
     EXPECT_EQ(p.frame, (Frame{Mouth::Half, RIGHT}));
 }
 
+// A mover heading `way` along row 15 from x `from_x` comes out at `out_x`,
+// leaving `blank` to be cleared.
+struct TunnelCase {
+    direction way;
+    int16_t from_x;
+    uint8_t from_tile;
+    int16_t out_x;
+    uint8_t out_tile;
+    Box blank;
+};
+
 TEST(Player, TunnelJumpsBothWaysWithoutJumpingBack)
 {
-    struct Case {
-        direction way;
-        int16_t from_x;
-        uint8_t from_tile;
-        int16_t out_x;
-        uint8_t out_tile;
-        Box blank;
-    };
+    using Case = TunnelCase;
     const Case cases[] = {
         {LEFT, 9, 1, 191, 27, {0, 8, 105, 117}},
         {RIGHT, 184, 26, 2, 0, {186, 195, 105, 117}},
@@ -471,14 +475,7 @@ TEST(Chasers, TileChangesHandsSixPixelsPastTheCentre)
 
 TEST(Chasers, TunnelBothWays)
 {
-    struct Case {
-        direction way;
-        int16_t from_x;
-        uint8_t from_tile;
-        int16_t out_x;
-        uint8_t out_tile;
-        Box blank;
-    };
+    using Case = TunnelCase;
     const Case cases[] = {{LEFT, 3, 0, 191, 27, {0, 8, 104, 117}}, {RIGHT, 190, 27, 3, 0, {185, 195, 104, 117}}};
     for (const Case& k : cases) {
         Board b;

@@ -62,6 +62,19 @@ void expect_lock_in_use()
     EXPECT_TRUE(free_seen);
 }
 
+// One dot left, on tile (12, 25) just left of the player, the score of all
+// the others, and the stick pushed left.
+void leave_the_last_dot_and_go_for_it()
+{
+    for (int r = 0; r < chomper::kRows; ++r) {
+        for (int c = 0; c < chomper::kColumns; ++c) {
+            if (tileMap[r][c] == chomper::DOT && !(r == 25 && c == 12)) tileMap[r][c] = chomper::EMPTY;
+        }
+    }
+    score = 2550;
+    sim::io::set_joystick(-1, 0);
+}
+
 void power_on_game()
 {
     sim::power_on([] { (void)chomper_main(); });
@@ -72,14 +85,7 @@ void power_on_game()
 TEST(Restart, TheLastDotStartsTheGameAgainWithEveryDot)
 {
     power_on_game();
-    // One dot left, on tile (12, 25) just left of the player, and the score of all the others.
-    for (int r = 0; r < chomper::kRows; ++r) {
-        for (int c = 0; c < chomper::kColumns; ++c) {
-            if (tileMap[r][c] == chomper::DOT && !(r == 25 && c == 12)) tileMap[r][c] = chomper::EMPTY;
-        }
-    }
-    score = 2550;
-    sim::io::set_joystick(-1, 0);
+    leave_the_last_dot_and_go_for_it();
     ASSERT_TRUE(run_until([] { return alive("init"); }, 1000));
     sim::io::set_joystick(0, 0);
     ASSERT_TRUE(run_until(game_running, 2000));
@@ -163,13 +169,7 @@ TEST(Restart, NoBurstIsLeftOpenAcrossARestart)
     ASSERT_TRUE(run_until([] { return alive("bursts") && alive("ambro") && !alive("initGame"); }, 5000));
     ASSERT_TRUE(run_until([] { return sim::board().display.pixel(250, 200) == 0xF81F; }, 1000));
     sim::run_for_ms(100);
-    for (int r = 0; r < chomper::kRows; ++r) {
-        for (int c = 0; c < chomper::kColumns; ++c) {
-            if (tileMap[r][c] == chomper::DOT && !(r == 25 && c == 12)) tileMap[r][c] = chomper::EMPTY;
-        }
-    }
-    score = 2550;
-    sim::io::set_joystick(-1, 0);
+    leave_the_last_dot_and_go_for_it();
     ASSERT_TRUE(run_until([] { return alive("init"); }, 3000));
     ASSERT_TRUE(run_until(game_running, 2000));
     EXPECT_FALSE(alive("bursts"));
