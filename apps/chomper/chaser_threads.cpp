@@ -32,28 +32,28 @@ void draw_chaser(Spot at, const uint8_t* image)
     chomper::Chaser c = chomper::chaser_start(start);
     // The first image looks the way the chaser sets off.
     ZOLKA_WaitSemaphore(&LCD);
-    draw_chaser(c.position, image_of(c.rule, c.current));
+    draw_chaser(c.ghostPosition, image_of(c.rule, c.currentDir));
     ZOLKA_SignalSemaphore(&LCD);
 
     for (;;) {
-        const mode current_mode = MODE;
+        const mode currentMode = MODE;
         const chomper::PlayerView player{{chomperTileCenter.x, chomperTileCenter.y}, tileIndex_X, tileIndex_Y, chomperDir};
         if (c.rule == Rule::Scarlo) {
-            scarlo_position.x = c.tile_centre.x;
-            scarlo_position.y = c.tile_centre.y;
+            scarlo_position.x = c.currentTileCenter.x;
+            scarlo_position.y = c.currentTileCenter.y;
         }
         // The dot under the chaser comes back until the chaser has left its tile.
-        if (chomper::tile_at(tileMap, c.prev_tile_x, c.prev_tile_y) == chomper::DOT) {
+        if (chomper::tile_at(tileMap, c.prev_ghost_tileIndex_X, c.prev_ghost_tileIndex_Y) == chomper::DOT) {
             ZOLKA_WaitSemaphore(&LCD);
-            drawDot(c.prev_tile_x, c.prev_tile_y);
+            drawDot(c.prev_ghost_tileIndex_X, c.prev_ghost_tileIndex_Y);
             ZOLKA_SignalSemaphore(&LCD);
         }
-        c.prev_tile_x = c.tile_x;
-        c.prev_tile_y = c.tile_y;
-        if (c.tile_x == player.tile_x && c.tile_y == player.tile_y) restartGame();
+        c.prev_ghost_tileIndex_X = c.ghost_tileIndex_X;
+        c.prev_ghost_tileIndex_Y = c.ghost_tileIndex_Y;
+        if (c.ghost_tileIndex_X == player.tile_x && c.ghost_tileIndex_Y == player.tile_y) restartGame();
 
         const Spot scarlo{scarlo_position.x, scarlo_position.y};
-        chomper::chase_or_scatter_target(c, current_mode, player, scarlo);
+        chomper::chase_or_scatter_target(c, currentMode, player, scarlo);
         if (c.count == 2) chomper::chaser_step(c, tileMap);
         Box blank{};
         if (chomper::chaser_tunnel(c, blank)) {
@@ -61,15 +61,15 @@ void draw_chaser(Spot at, const uint8_t* image)
             fillBox(blank, kBlack);
             ZOLKA_SignalSemaphore(&LCD);
         }
-        if (!(c.position == c.drawn_at)) {
+        if (!(c.ghostPosition == c.prevGhostPos)) {
             Box strips[2];
-            const int n = chomper::chaser_trails(c.position, c.current, c.previous, strips);
+            const int n = chomper::chaser_trails(c.ghostPosition, c.currentDir, c.previousDir, strips);
             ZOLKA_WaitSemaphore(&LCD);
-            draw_chaser(c.position, image_of(c.rule, c.current));
+            draw_chaser(c.ghostPosition, image_of(c.rule, c.currentDir));
             for (int i = 0; i < n; ++i) fillBox(strips[i], kBlack);
             ZOLKA_SignalSemaphore(&LCD);
-            c.previous = c.current;
-            c.drawn_at = c.position;
+            c.previousDir = c.currentDir;
+            c.prevGhostPos = c.ghostPosition;
         }
         ++c.count;
         sleep(13);

@@ -134,12 +134,12 @@ namespace {
 
 void player_turn(Player& p, const TileMap& map)
 {
-    const direction want = p.intended;
-    if (want == p.current || want == STOP) return;
-    if (!on_centre_line(p.position, p.tile_centre, want)) return;
+    const direction want = p.intendedDir;
+    if (want == p.currentDir || want == STOP) return;
+    if (!on_centre_line(p.chomperPosition, p.tile_centre, want)) return;
     const Spot u = unit_step(want);
     if (is_wall(map, p.tile_x + u.x, p.tile_y + u.y)) return;
-    p.current = want;
+    p.currentDir = want;
     p.frame = {Mouth::Half, want};
 }
 
@@ -147,19 +147,19 @@ void player_step(Player& p, const TileMap& map, direction d)
 {
     const Spot u = unit_step(d);
     if (is_wall(map, p.tile_x + u.x, p.tile_y + u.y)) {
-        if (along(p.position, p.tile_centre, d) == 0) {
-            p.current = STOP;
+        if (along(p.chomperPosition, p.tile_centre, d) == 0) {
+            p.currentDir = STOP;
         } else if (p.count == 2) {
-            move(p.position, d, 1);
+            move(p.chomperPosition, d, 1);
             p.count = 0;
         }
     } else if (p.count == 2) {
-        move(p.position, d, 1);
+        move(p.chomperPosition, d, 1);
         p.count = 0;
         if (d == LEFT || d == RIGHT) p.portal = 0;
     }
     // The tile changes hands 5 pixels past the old centre, 2 before the new one.
-    if (along(p.position, p.tile_centre, d) == 5) {
+    if (along(p.chomperPosition, p.tile_centre, d) == 5) {
         p.tile_x = static_cast<uint8_t>(p.tile_x + u.x);
         p.tile_y = static_cast<uint8_t>(p.tile_y + u.y);
         move(p.tile_centre, d, kTile);
@@ -171,12 +171,12 @@ void player_step(Player& p, const TileMap& map, direction d)
 PlayerPass player_pass(Player& p, TileMap& map, int16_t joystick_x, int16_t joystick_y)
 {
     PlayerPass pass{};
-    p.intended = requested_direction(joystick_x, joystick_y, p.intended);
+    p.intendedDir = requested_direction(joystick_x, joystick_y, p.intendedDir);
     player_turn(p, map);
 
     // A player the down case has just stopped is the stopped case's in the same pass.
     down_then_one(
-        p.current, [&](direction d) { player_step(p, map, d); },
+        p.currentDir, [&](direction d) { player_step(p, map, d); },
         [&] {
             if (p.count == 2) p.count = 0;
         });
@@ -184,17 +184,17 @@ PlayerPass player_pass(Player& p, TileMap& map, int16_t joystick_x, int16_t joys
     // The tunnel: x 2 and x 191 of row 15 are one place.
     const Spot left_mouth = tile_centre(0, kTunnelRow);
     const Spot right_mouth = tile_centre(kColumns - 1, kTunnelRow);
-    if (p.position == left_mouth && p.portal == 0) {
+    if (p.chomperPosition == left_mouth && p.portal == 0) {
         pass.jumped = true;
         pass.blank = {0, 8, 105, 117};
-        p.position.x = right_mouth.x;
+        p.chomperPosition.x = right_mouth.x;
         p.tile_centre.x = right_mouth.x;
         p.tile_x = kColumns - 1;
         p.portal = 1;
-    } else if (p.position == right_mouth && p.portal == 0) {
+    } else if (p.chomperPosition == right_mouth && p.portal == 0) {
         pass.jumped = true;
         pass.blank = {186, kMazeWidth - 1, 105, 117};
-        p.position.x = left_mouth.x;
+        p.chomperPosition.x = left_mouth.x;
         p.tile_centre.x = left_mouth.x;
         p.tile_x = 0;
         p.portal = 1;
@@ -241,48 +241,48 @@ Chaser chaser_start(const ChaserStart& s)
     const Spot at = tile_centre(s.tile_x, s.tile_y);
     Chaser c{};
     c.rule = s.rule;
-    c.position = c.drawn_at = c.tile_centre = at;
-    c.tile_x = c.prev_tile_x = s.tile_x;
-    c.tile_y = c.prev_tile_y = s.tile_y;
-    c.current = c.intended = c.previous = s.heading;
-    c.target = s.scatter_corner;
-    c.scatter_corner = s.scatter_corner;
+    c.ghostPosition = c.prevGhostPos = c.currentTileCenter = at;
+    c.ghost_tileIndex_X = c.prev_ghost_tileIndex_X = s.tile_x;
+    c.ghost_tileIndex_Y = c.prev_ghost_tileIndex_Y = s.tile_y;
+    c.currentDir = c.intendedDir = c.previousDir = s.heading;
+    c.target_tile_center = s.scatter_corner;
+    c.scatter_point = s.scatter_corner;
     return c;
 }
 
 Spot chase_or_scatter_target(Chaser& c, mode m, const PlayerView& player, Spot scarlo_centre)
 {
     if (m == SCATTER) {
-        c.target = c.scatter_corner;
-        return c.target;
+        c.target_tile_center = c.scatter_point;
+        return c.target_tile_center;
     }
     const Spot p = player.tile_centre;
     switch (c.rule) {
-    case Rule::Scarlo: c.target = p; break;
+    case Rule::Scarlo: c.target_tile_center = p; break;
     case Rule::Rosko:
         // A standing player has no ahead: keep the last chase target, or aim
         // at the player itself before there is one.
         if (player.heading == STOP) {
-            c.target = c.chase_target_set ? c.chase_target : p;
+            c.target_tile_center = c.chase_target_set ? c.chase_target : p;
         } else {
-            c.target = ahead(p, player.heading, 28);
+            c.target_tile_center = ahead(p, player.heading, 28);
         }
-        c.chase_target = c.target;
+        c.chase_target = c.target_tile_center;
         c.chase_target_set = true;
         break;
     case Rule::Cyano: {
         // The pivot of a standing player is the player itself.
         const Spot q = player.heading == STOP ? p : ahead(p, player.heading, 14);
-        c.target = {static_cast<int16_t>(2 * q.x - scarlo_centre.x), static_cast<int16_t>(2 * q.y - scarlo_centre.y)};
+        c.target_tile_center = {static_cast<int16_t>(2 * q.x - scarlo_centre.x), static_cast<int16_t>(2 * q.y - scarlo_centre.y)};
         break;
     }
     case Rule::Ambro: {
         constexpr Spot kAmbroRetreat{3, 234};
-        c.target = distance(p, c.tile_centre) > 56 ? p : kAmbroRetreat;
+        c.target_tile_center = distance(p, c.currentTileCenter) > 56 ? p : kAmbroRetreat;
         break;
     }
     }
-    return c.target;
+    return c.target_tile_center;
 }
 
 namespace {
@@ -341,16 +341,16 @@ void decide(Chaser& c, const TileMap& map, direction d)
 {
     const Decision& rule = kDecisions[d];
     for (const CandidateRow& row : rule.candidates) {
-        valid_flag(c.candidates, row.way) = is_wall(map, c.tile_x + row.tile_dx, c.tile_y + row.tile_dy) ? 0 : 1;
-        const Spot centre{static_cast<int16_t>(c.tile_centre.x + kTile * row.tile_dx),
-                          static_cast<int16_t>(c.tile_centre.y + kTile * row.tile_dy)};
-        magnitude(c.candidates, row.way) = distance(centre, c.target);
+        valid_flag(c.candidates, row.way) = is_wall(map, c.ghost_tileIndex_X + row.tile_dx, c.ghost_tileIndex_Y + row.tile_dy) ? 0 : 1;
+        const Spot centre{static_cast<int16_t>(c.currentTileCenter.x + kTile * row.tile_dx),
+                          static_cast<int16_t>(c.currentTileCenter.y + kTile * row.tile_dy)};
+        magnitude(c.candidates, row.way) = distance(centre, c.target_tile_center);
     }
     const Spot u = unit_step(d);
     if (d == UP || d == DOWN) {
-        c.intersection_y_tile = c.tile_y + u.y;
+        c.intersection_y_tile = c.ghost_tileIndex_Y + u.y;
     } else {
-        c.intersection_x_tile = c.tile_x + u.x;
+        c.intersection_x_tile = c.ghost_tileIndex_X + u.x;
     }
 }
 
@@ -373,20 +373,20 @@ void choose(Chaser& c, direction d)
                 }
             }
             if (nearest) {
-                c.intended = row.way;
+                c.intendedDir = row.way;
                 return;
             }
         }
         for (direction way : rule.tie_order) {
             if (valid_flag(c.candidates, way)) {
-                c.intended = way;
+                c.intendedDir = way;
                 return;
             }
         }
     } else {
         for (direction way : rule.single_order) {
             if (valid_flag(c.candidates, way)) {
-                c.intended = way;
+                c.intendedDir = way;
                 return;
             }
         }
@@ -395,23 +395,23 @@ void choose(Chaser& c, direction d)
 
 void chaser_case(Chaser& c, const TileMap& map, direction d)
 {
-    move(c.position, d, 1);
+    move(c.ghostPosition, d, 1);
     c.portal = 0;
     c.count = 0;
-    if (c.intended == d) {
+    if (c.intendedDir == d) {
         decide(c, map, d);
-    } else if (at_right_angles(c.intended, d) && along(c.position, c.tile_centre, d) == 0) {
-        const int line = (d == UP || d == DOWN) ? c.tile_y : c.tile_x;
+    } else if (at_right_angles(c.intendedDir, d) && along(c.ghostPosition, c.currentTileCenter, d) == 0) {
+        const int line = (d == UP || d == DOWN) ? c.ghost_tileIndex_Y : c.ghost_tileIndex_X;
         const int turning = (d == UP || d == DOWN) ? c.intersection_y_tile : c.intersection_x_tile;
-        if (line == turning) c.current = c.intended;
+        if (line == turning) c.currentDir = c.intendedDir;
     }
     choose(c, d);
     // The tile changes hands 6 pixels past the old centre, 1 before the new one.
-    if (along(c.position, c.tile_centre, d) == 6) {
+    if (along(c.ghostPosition, c.currentTileCenter, d) == 6) {
         const Spot u = unit_step(d);
-        c.tile_x = static_cast<uint8_t>(c.tile_x + u.x);
-        c.tile_y = static_cast<uint8_t>(c.tile_y + u.y);
-        move(c.tile_centre, d, kTile);
+        c.ghost_tileIndex_X = static_cast<uint8_t>(c.ghost_tileIndex_X + u.x);
+        c.ghost_tileIndex_Y = static_cast<uint8_t>(c.ghost_tileIndex_Y + u.y);
+        move(c.currentTileCenter, d, kTile);
     }
 }
 
@@ -419,24 +419,24 @@ void chaser_case(Chaser& c, const TileMap& map, direction d)
 
 void chaser_step(Chaser& c, const TileMap& map)
 {
-    down_then_one(c.current, [&](direction d) { chaser_case(c, map, d); }, [] {});
+    down_then_one(c.currentDir, [&](direction d) { chaser_case(c, map, d); }, [] {});
 }
 
 bool chaser_tunnel(Chaser& c, Box& blank)
 {
     // The blanks stop at y 117: the mouth's lower wall line starts at y 118.
-    if (c.position.x == 2 && c.position.y == kTunnelY && c.portal == 0) {
+    if (c.ghostPosition.x == 2 && c.ghostPosition.y == kTunnelY && c.portal == 0) {
         blank = {0, 8, 104, 117};
-        c.position.x = 191;
-        c.tile_centre.x = 191;
-        c.tile_x = kColumns - 1;
-        c.current = c.intended = LEFT;
-    } else if (c.position.x == 191 && c.position.y == kTunnelY && c.portal == 0) {
+        c.ghostPosition.x = 191;
+        c.currentTileCenter.x = 191;
+        c.ghost_tileIndex_X = kColumns - 1;
+        c.currentDir = c.intendedDir = LEFT;
+    } else if (c.ghostPosition.x == 191 && c.ghostPosition.y == kTunnelY && c.portal == 0) {
         blank = {185, kMazeWidth - 1, 104, 117};
-        c.position.x = 3;
-        c.tile_centre.x = 3;
-        c.tile_x = 0;
-        c.current = c.intended = RIGHT;
+        c.ghostPosition.x = 3;
+        c.currentTileCenter.x = 3;
+        c.ghost_tileIndex_X = 0;
+        c.currentDir = c.intendedDir = RIGHT;
     } else {
         return false;
     }

@@ -77,15 +77,15 @@ struct Frame {
 };
 
 struct Player {
-    Spot position;
-    Spot drawn_at;          // where the image was last drawn
+    Spot chomperPosition;
+    Spot prevChomperPos;    // where the image was last drawn
     Frame frame;
     uint16_t count;         // passes since the last step
-    direction current;
-    direction intended;
+    direction currentDir;
+    direction intendedDir;
     uint8_t portal;         // set by a jump through the tunnel, cleared by the next sideways step
-    Spot tile_centre;
-    uint8_t tile_x, tile_y;
+    Spot tile_centre;       // published as chomperTileCenter
+    uint8_t tile_x, tile_y; // published as tileIndex_X, tileIndex_Y
 };
 
 // The player at its start: on the empty tile (13, 25), standing, mouth closed.
@@ -134,20 +134,20 @@ struct Candidates {
 
 struct Chaser {
     Rule rule;
-    Spot position;
-    Spot drawn_at;
-    Spot tile_centre;
-    uint8_t tile_x, tile_y;
-    uint8_t prev_tile_x, prev_tile_y;
-    direction current;
-    direction intended;
-    direction previous;      // `current` at the last drawing
+    Spot ghostPosition;
+    Spot prevGhostPos;
+    Spot currentTileCenter;
+    uint8_t ghost_tileIndex_X, ghost_tileIndex_Y;
+    uint8_t prev_ghost_tileIndex_X, prev_ghost_tileIndex_Y;
+    direction currentDir;
+    direction intendedDir;
+    direction previousDir;   // `currentDir` at the last drawing
     Candidates candidates;
     int intersection_x_tile, intersection_y_tile;
-    Spot target;
+    Spot target_tile_center;
     Spot chase_target;       // Rosko: its last chase target
     bool chase_target_set;   // Rosko: a chase target has been computed
-    Spot scatter_corner;
+    Spot scatter_point;
     uint16_t count;
     uint8_t portal;
 };

@@ -89,15 +89,15 @@ void moveChomper(void)
 {
     chomper::Player p = chomper::player_start();
     publish(p);
-    chomperDir = p.current;
+    chomperDir = p.currentDir;
     score = 0;
     ZOLKA_WaitSemaphore(&LCD);
-    draw_player(p.position, chomper_closed);
+    draw_player(p.chomperPosition, chomper_closed);
     draw_score(0);
     ZOLKA_SignalSemaphore(&LCD);
 
     for (;;) {
-        chomperDir = p.current;
+        chomperDir = p.currentDir;
         const chomper::PlayerPass pass = chomper::player_pass(p, tileMap, x, y);
         publish(p);
         if (pass.jumped) {
@@ -112,18 +112,18 @@ void moveChomper(void)
             draw_score(score);
             ZOLKA_SignalSemaphore(&LCD);
         }
-        if (!(p.position == p.drawn_at)) {
+        if (!(p.chomperPosition == p.prevChomperPos)) {
             ZOLKA_WaitSemaphore(&LCD);
-            draw_player(p.position, image_of(p.frame));
+            draw_player(p.chomperPosition, image_of(p.frame));
             ZOLKA_SignalSemaphore(&LCD);
-            p.frame = chomper::next_frame(p.frame, p.current);
+            p.frame = chomper::next_frame(p.frame, p.currentDir);
             Box strip{};
-            if (chomper::player_trail(p.position, p.current, strip)) {
+            if (chomper::player_trail(p.chomperPosition, p.currentDir, strip)) {
                 ZOLKA_WaitSemaphore(&LCD);
                 fillBox(strip, kBlack);
                 ZOLKA_SignalSemaphore(&LCD);
             }
-            p.drawn_at = p.position;
+            p.prevChomperPos = p.chomperPosition;
         }
         ++p.count;
         sleep(12);

@@ -108,8 +108,8 @@ TEST(Player, UpOrDownAtTheStartDoNothing)
         Board b;
         Player p = player_start();
         run_player(p, b.map, 0, y, 200);
-        EXPECT_EQ(p.position, (Spot{93, 177}));
-        EXPECT_EQ(p.current, STOP);
+        EXPECT_EQ(p.chomperPosition, (Spot{93, 177}));
+        EXPECT_EQ(p.currentDir, STOP);
     }
 }
 
@@ -127,15 +127,15 @@ TEST(Player, StopsOnTheCentreBeforeAWall)
         Player p = player_start();
         int eaten = 0;
         run_player(p, b.map, k.x, 0, 400, &eaten);
-        EXPECT_EQ(p.position, k.stop);
-        EXPECT_EQ(p.current, STOP);
+        EXPECT_EQ(p.chomperPosition, k.stop);
+        EXPECT_EQ(p.currentDir, STOP);
         EXPECT_EQ(p.tile_x, k.tile_x);
         EXPECT_EQ(p.tile_centre, k.stop);
         EXPECT_EQ(eaten, k.dots);
         // Standing, it is not drawn again.
-        const Spot before = p.position;
+        const Spot before = p.chomperPosition;
         run_player(p, b.map, k.x, 0, 50);
-        EXPECT_EQ(p.position, before);
+        EXPECT_EQ(p.chomperPosition, before);
     }
 }
 
@@ -151,7 +151,7 @@ TEST(Player, TileChangesHandsFivePixelsPastTheCentre)
     Board b;
     Player p = player_start();
     for (const Case& k : cases) {
-        while (p.position.x > k.x) run_player(p, b.map, kFull, 0, 1);
+        while (p.chomperPosition.x > k.x) run_player(p, b.map, kFull, 0, 1);
         EXPECT_EQ(p.tile_x, k.tile_x) << k.x;
         EXPECT_EQ(p.tile_centre.x, k.centre_x) << k.x;
         EXPECT_EQ(tile_centre(p.tile_x, p.tile_y), p.tile_centre);
@@ -163,10 +163,10 @@ TEST(Player, DotCountsOnceWhenItsTileIsReached)
     Board b;
     Player p = player_start();
     int eaten = 0;
-    while (p.position.x > 88) run_player(p, b.map, kFull, 0, 1, &eaten);
+    while (p.chomperPosition.x > 88) run_player(p, b.map, kFull, 0, 1, &eaten);
     EXPECT_EQ(eaten, 1);   // tile (12, 25): 2 pixels before its centre
     EXPECT_EQ(b.map[25][12], EMPTY);
-    while (p.position.x > 82) run_player(p, b.map, kFull, 0, 1, &eaten);
+    while (p.chomperPosition.x > 82) run_player(p, b.map, kFull, 0, 1, &eaten);
     EXPECT_EQ(eaten, 1);
 }
 
@@ -177,12 +177,12 @@ TEST(Player, BufferedTurnAtTheFirstOpenCentre)
     Board b;
     Player p = player_start();
     run_player(p, b.map, -kFull, 0, 4);
-    while (p.current != UP) {
-        const Spot before = p.position;
+    while (p.currentDir != UP) {
+        const Spot before = p.chomperPosition;
         run_player(p, b.map, 0, -kFull, 1);
-        ASSERT_LE(p.position.x, 107) << before.x;
+        ASSERT_LE(p.chomperPosition.x, 107) << before.x;
     }
-    EXPECT_EQ(p.position, (Spot{107, 177}));
+    EXPECT_EQ(p.chomperPosition, (Spot{107, 177}));
     EXPECT_EQ(p.frame, (Frame{Mouth::Half, UP}));
 }
 
@@ -190,9 +190,9 @@ TEST(Player, ReversesAtOnceInACorridor)
 {
     Board b;
     Player p = player_start();
-    while (p.position.x > 90) run_player(p, b.map, kFull, 0, 1);
+    while (p.chomperPosition.x > 90) run_player(p, b.map, kFull, 0, 1);
     run_player(p, b.map, -kFull, 0, 1);
-    EXPECT_EQ(p.current, RIGHT);
+    EXPECT_EQ(p.currentDir, RIGHT);
     EXPECT_EQ(p.frame, (Frame{Mouth::Half, RIGHT}));
 }
 
@@ -217,10 +217,10 @@ TEST(Player, TunnelJumpsBothWaysWithoutJumpingBack)
     for (const Case& k : cases) {
         Board b;
         Player p = player_start();
-        p.position = p.drawn_at = p.tile_centre = {k.from_x, kTunnelY};
+        p.chomperPosition = p.prevChomperPos = p.tile_centre = {k.from_x, kTunnelY};
         p.tile_x = k.from_tile;
         p.tile_y = kTunnelRow;
-        p.current = p.intended = k.way;
+        p.currentDir = p.intendedDir = k.way;
         const int16_t jx = k.way == LEFT ? kFull : -kFull;
         PlayerPass pass{};
         int passes = 0;
@@ -230,17 +230,17 @@ TEST(Player, TunnelJumpsBothWaysWithoutJumpingBack)
         }
         ASSERT_TRUE(pass.jumped);
         EXPECT_EQ(pass.blank, k.blank);
-        EXPECT_EQ(p.position, (Spot{k.out_x, kTunnelY}));
+        EXPECT_EQ(p.chomperPosition, (Spot{k.out_x, kTunnelY}));
         EXPECT_EQ(p.tile_x, k.out_tile);
         EXPECT_EQ(p.tile_centre.x, k.out_x);
-        EXPECT_EQ(p.current, k.way);
+        EXPECT_EQ(p.currentDir, k.way);
         for (int i = 0; i < 6; ++i) {
             pass = player_pass(p, b.map, jx, 0);
             ++p.count;
             EXPECT_FALSE(pass.jumped);
         }
         EXPECT_EQ(p.portal, 0);
-        EXPECT_EQ(p.position.x, k.out_x + (k.way == LEFT ? -3 : 3));
+        EXPECT_EQ(p.chomperPosition.x, k.out_x + (k.way == LEFT ? -3 : 3));
     }
 }
 
@@ -256,12 +256,12 @@ TEST(Player, NoInputLeavesTheCorridors)
         seed = seed * 1103515245u + 12345u;
         const auto* w = ways[(seed >> 16) % 6];
         run_player(p, b.map, w[0], w[1], 1 + static_cast<int>((seed >> 8) % 3));
-        ASSERT_GE(p.position.x, 2);
-        ASSERT_LE(p.position.x, 191);
-        ASSERT_FALSE(is_wall(masterTileMap, p.position.x / kTile, p.position.y / kTile)) << p.position.x << "," << p.position.y;
+        ASSERT_GE(p.chomperPosition.x, 2);
+        ASSERT_LE(p.chomperPosition.x, 191);
+        ASSERT_FALSE(is_wall(masterTileMap, p.chomperPosition.x / kTile, p.chomperPosition.y / kTile)) << p.chomperPosition.x << "," << p.chomperPosition.y;
         ASSERT_FALSE(is_wall(masterTileMap, p.tile_x, p.tile_y));
         ASSERT_EQ(tile_centre(p.tile_x, p.tile_y), p.tile_centre);
-        ASSERT_TRUE(p.position.x == p.tile_centre.x || p.position.y == p.tile_centre.y);
+        ASSERT_TRUE(p.chomperPosition.x == p.tile_centre.x || p.chomperPosition.y == p.tile_centre.y);
     }
 }
 
@@ -345,10 +345,10 @@ TEST(Chasers, StartStates)
                           {Rule::Ambro, {9, 226}, UP, {3, 234}}};
     for (const Case& k : cases) {
         const Chaser c = chaser_of(k.rule);
-        EXPECT_EQ(c.position, k.at);
-        EXPECT_EQ(c.tile_centre, k.at);
-        EXPECT_EQ(c.current, k.heading);
-        EXPECT_EQ(c.scatter_corner, k.corner);
+        EXPECT_EQ(c.ghostPosition, k.at);
+        EXPECT_EQ(c.currentTileCenter, k.at);
+        EXPECT_EQ(c.currentDir, k.heading);
+        EXPECT_EQ(c.scatter_point, k.corner);
     }
 }
 
@@ -381,7 +381,7 @@ TEST(Chasers, TargetsInScatterAndChase)
     };
     for (const Case& k : cases) {
         Chaser c = chaser_of(k.rule);
-        c.tile_centre = k.ambro_centre;
+        c.currentTileCenter = k.ambro_centre;
         EXPECT_EQ(chase_or_scatter_target(c, k.m, {p, 13, 25, k.heading}, scarlo), k.target)
             << static_cast<int>(k.rule) << " mode " << int(k.m) << " heading " << int(k.heading);
     }
@@ -410,11 +410,11 @@ TEST(Chasers, TargetsWhileThePlayerStands)
 Chaser going_down_to_the_crossing(Spot target)
 {
     Chaser c = chaser_of(Rule::Scarlo);
-    c.position = c.drawn_at = c.tile_centre = tile_centre(6, 5);
-    c.tile_x = 6;
-    c.tile_y = 5;
-    c.current = c.intended = DOWN;
-    c.target = target;
+    c.ghostPosition = c.prevGhostPos = c.currentTileCenter = tile_centre(6, 5);
+    c.ghost_tileIndex_X = 6;
+    c.ghost_tileIndex_Y = 5;
+    c.currentDir = c.intendedDir = DOWN;
+    c.target_tile_center = target;
     c.count = 2;
     return c;
 }
@@ -437,8 +437,8 @@ TEST(Chasers, ChoiceAndTieOrder)
         Board b;
         Chaser c = going_down_to_the_crossing(k.target);
         chaser_step(c, b.map);
-        EXPECT_EQ(c.intended, k.chosen) << k.target.x << "," << k.target.y;
-        EXPECT_EQ(c.current, DOWN);
+        EXPECT_EQ(c.intendedDir, k.chosen) << k.target.x << "," << k.target.y;
+        EXPECT_EQ(c.currentDir, DOWN);
         EXPECT_EQ(c.intersection_y_tile, 6);
     }
 }
@@ -448,16 +448,16 @@ TEST(Chasers, TurnOnTheCrossingCentreDownAndSidewaysInOneStep)
     Board b;
     Chaser c = going_down_to_the_crossing({100, 51});
     int steps = 0;
-    while (c.current == DOWN && steps++ < 20) {
+    while (c.currentDir == DOWN && steps++ < 20) {
         c.count = 2;
         chaser_step(c, b.map);
     }
     // On the centre of (6, 6) it turns right and takes the first pixel right in the same step.
-    EXPECT_EQ(c.current, RIGHT);
-    EXPECT_EQ(c.position, (Spot{45, 44}));
-    EXPECT_EQ(c.tile_y, 6);
+    EXPECT_EQ(c.currentDir, RIGHT);
+    EXPECT_EQ(c.ghostPosition, (Spot{45, 44}));
+    EXPECT_EQ(c.ghost_tileIndex_Y, 6);
     Box strips[2];
-    ASSERT_EQ(chaser_trails(c.position, RIGHT, DOWN, strips), 2);
+    ASSERT_EQ(chaser_trails(c.ghostPosition, RIGHT, DOWN, strips), 2);
     EXPECT_EQ(strips[0], (Box{42, 50, 40, 40}));
     EXPECT_EQ(strips[1], (Box{41, 42, 39, 49}));
 }
@@ -469,7 +469,7 @@ TEST(Chasers, TileChangesHandsSixPixelsPastTheCentre)
     for (int pixel = 1; pixel <= 7; ++pixel) {
         c.count = 2;
         chaser_step(c, b.map);
-        EXPECT_EQ(c.tile_x, pixel < 6 ? 26 : 25) << pixel;
+        EXPECT_EQ(c.ghost_tileIndex_X, pixel < 6 ? 26 : 25) << pixel;
     }
 }
 
@@ -480,20 +480,20 @@ TEST(Chasers, TunnelBothWays)
     for (const Case& k : cases) {
         Board b;
         Chaser c = chaser_of(Rule::Rosko);
-        c.position = {k.from_x, kTunnelY};
-        c.tile_centre = tile_centre(k.from_tile, kTunnelRow);
-        c.tile_x = k.from_tile;
-        c.tile_y = kTunnelRow;
-        c.current = c.intended = k.way;
+        c.ghostPosition = {k.from_x, kTunnelY};
+        c.currentTileCenter = tile_centre(k.from_tile, kTunnelRow);
+        c.ghost_tileIndex_X = k.from_tile;
+        c.ghost_tileIndex_Y = kTunnelRow;
+        c.currentDir = c.intendedDir = k.way;
         c.count = 2;
         chaser_step(c, b.map);
         Box blank{};
         ASSERT_TRUE(chaser_tunnel(c, blank));
         EXPECT_EQ(blank, k.blank);
-        EXPECT_EQ(c.position, (Spot{k.out_x, kTunnelY}));
-        EXPECT_EQ(c.tile_centre.x, k.out_x);
-        EXPECT_EQ(c.tile_x, k.out_tile);
-        EXPECT_EQ(c.current, k.way);
+        EXPECT_EQ(c.ghostPosition, (Spot{k.out_x, kTunnelY}));
+        EXPECT_EQ(c.currentTileCenter.x, k.out_x);
+        EXPECT_EQ(c.ghost_tileIndex_X, k.out_tile);
+        EXPECT_EQ(c.currentDir, k.way);
         EXPECT_FALSE(chaser_tunnel(c, blank));   // not back before its next step
     }
 }
@@ -513,20 +513,20 @@ TEST(Chasers, NeverReverseNorEnterAWall)
             const int col = static_cast<int>((seed >> 8) % kColumns), row = static_cast<int>((seed >> 16) % kRows);
             const PlayerView player{tile_centre(col, row), static_cast<uint8_t>(col), static_cast<uint8_t>(row),
                                     static_cast<direction>((seed >> 4) % 5)};
-            chase_or_scatter_target(c, m, player, scarlo.tile_centre);
-            const direction before = c.current;
+            chase_or_scatter_target(c, m, player, scarlo.currentTileCenter);
+            const direction before = c.currentDir;
             c.count = 2;
             chaser_step(c, b.map);
             Box blank{};
             chaser_tunnel(c, blank);
             const Spot back = unit_step(before);
-            const Spot now = unit_step(c.current);
+            const Spot now = unit_step(c.currentDir);
             ASSERT_FALSE(now.x == -back.x && now.y == -back.y && (now.x != 0 || now.y != 0)) << step;
-            ASSERT_FALSE(is_wall(masterTileMap, c.tile_x, c.tile_y)) << step;
-            ASSERT_GE(c.position.x, 2);
-            ASSERT_LE(c.position.x, 192);
-            const int px = c.position.x - (c.tile_centre.x - tile_centre(c.tile_x, c.tile_y).x);
-            ASSERT_FALSE(is_wall(masterTileMap, px / kTile, c.position.y / kTile)) << step;
+            ASSERT_FALSE(is_wall(masterTileMap, c.ghost_tileIndex_X, c.ghost_tileIndex_Y)) << step;
+            ASSERT_GE(c.ghostPosition.x, 2);
+            ASSERT_LE(c.ghostPosition.x, 192);
+            const int px = c.ghostPosition.x - (c.currentTileCenter.x - tile_centre(c.ghost_tileIndex_X, c.ghost_tileIndex_Y).x);
+            ASSERT_FALSE(is_wall(masterTileMap, px / kTile, c.ghostPosition.y / kTile)) << step;
         }
     }
 }
