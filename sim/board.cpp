@@ -95,4 +95,23 @@ void board_power_on()
     host_threads_reset();
 }
 
+// A hard reset requested by the firmware: every peripheral model returns to
+// its power-on state, the processor takes the flash vector table again with
+// nothing pending, and the firmware restarts at its reset entry. Board time
+// goes on.
+// Firmware statics are not laid out again: the kernel's start-up and the
+// program's main set what they rely on.
+[[noreturn]] void board_hard_reset()
+{
+    log("hard reset: the board restarts from power-up");
+    bus_reset_all();
+    cpu_set_vtor(address32(flash_vectors.data()));
+    cpu_set_pending(kExceptionPendSv, false);
+    cpu_set_pending(kExceptionSysTick, false);
+    sim_cpu_set_primask(0);
+    host_threads_restart_main();
+}
+
 } // namespace sim
+
+extern "C" [[noreturn]] void sim_board_hard_reset(void) { sim::board_hard_reset(); }

@@ -254,6 +254,36 @@ void host_threads_reset()
     main_returned = false;
 }
 
+namespace {
+// Runs on the launcher's stack: starts the firmware's main afresh on the
+// start-up stack, whatever context called the restart.
+[[noreturn]] void restart_main_on_startup_stack()
+{
+    HostContext& c = contexts[kMainContext];
+    getcontext(&c.context);
+    c.context.uc_stack.ss_sp = stack_base(c);
+    c.context.uc_stack.ss_size = kHostStackBytes;
+    c.context.uc_link = nullptr;
+    makecontext(&c.context, reinterpret_cast<void (*)()>(&run_main), 0);
+    current = kMainContext;
+    setcontext(&c.context);
+    fatal("cannot restart the firmware");
+}
+} // namespace
+
+void host_threads_restart_main()
+{
+    for (HostContext& c : contexts) c.fresh = false;
+    main_returned = false;
+    getcontext(&launcher_context);
+    launcher_context.uc_stack.ss_sp = launcher_stack;
+    launcher_context.uc_stack.ss_size = sizeof launcher_stack;
+    launcher_context.uc_link = nullptr;
+    makecontext(&launcher_context, reinterpret_cast<void (*)()>(&restart_main_on_startup_stack), 0);
+    setcontext(&launcher_context);
+    fatal("cannot restart the firmware");
+}
+
 void host_threads_sample_stack()
 {
     if (current >= kMaxSlots) return;
