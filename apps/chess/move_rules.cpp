@@ -183,6 +183,32 @@ bool isValidMove(Player_t* players, const Piece_t* piece, Square_t dest, CastleT
     return false;
 }
 
+AppliedMove ApplyMove(Player_t* players, uint32_t moverIndex, Square_t end, CastleType_enum castle)
+{
+    AppliedMove applied{nullptr, {-1, -1}};
+    Piece_t* mover = PieceByIndex(players, moverIndex);
+    if (mover == nullptr || !IsOnBoard(end)) return applied;
+    // The mover still stands on its start square, so a piece found here is the captured one.
+    Piece_t* captured = returnPieceAtSquare(players, end);
+    if (captured != nullptr && captured != mover) captured->isAlive = 0;
+    mover->x = static_cast<uint8_t>(end.x);
+    mover->y = static_cast<uint8_t>(end.y);
+    if (mover->piece == PAWN && (mover->y == 0 || mover->y == 7)) mover->piece = QUEEN;
+    uint8_t rookColumn = 0;
+    switch (castle) {
+    case WHITE_KING: applied.rook = &players[WHITE].rook[1]; rookColumn = 5; break;
+    case WHITE_QUEEN: applied.rook = &players[WHITE].rook[0]; rookColumn = 3; break;
+    case BLACK_KING: applied.rook = &players[BLACK].rook[1]; rookColumn = 5; break;
+    case BLACK_QUEEN: applied.rook = &players[BLACK].rook[0]; rookColumn = 3; break;
+    default: break;
+    }
+    if (applied.rook != nullptr) {
+        applied.rookFrom = {static_cast<int8_t>(applied.rook->x), static_cast<int8_t>(applied.rook->y)};
+        applied.rook->x = rookColumn;
+    }
+    return applied;
+}
+
 void SetUpPieces(Player_t* players)
 {
     constexpr Piece_enum kBackRow[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};

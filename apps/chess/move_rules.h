@@ -34,5 +34,15 @@ bool isRookHorVertOpen(Player_t* players, const Piece_t* piece, Square_t dest, M
 // kind in *castle (when castle is not null); nothing else changes.
 bool isValidMove(Player_t* players, const Piece_t* piece, Square_t dest, CastleType_enum* castle);
 
+// A move applied to the pieces: the piece on `end` (if any) is captured and
+// keeps its square, the mover goes to `end`, a pawn reaching row 0 or 7
+// becomes a queen, and a castling's rook goes to column 5 (king side) or 3
+// (queen side) of its row. Returns the rook that moved, with its old square.
+struct AppliedMove {
+    Piece_t* rook;
+    Square_t rookFrom;
+};
+AppliedMove ApplyMove(Player_t* players, uint32_t moverIndex, Square_t end, CastleType_enum castle);
+
 // Places both sides' pieces on their starting squares.
 void SetUpPieces(Player_t* players);

@@ -73,48 +73,17 @@ void TakeTurn(const SpecificPlayerInfo_t& record)
     }
 }
 
-struct RookMove {
-    Piece_t* rook;
-    Square_t from;
-};
-
-// Applies the move to the pieces: a capture, the move itself, a promotion
-// and the rook of a castling. Returns the rook that moved, if any.
-RookMove ApplyMove(const SpecificPlayerInfo_t& move)
-{
-    RookMove castling{nullptr, {-1, -1}};
-    int32_t index = -1;
-    if (!ResolvePieceReference(move.pieceSelected, &index) || index < 0 || !IsOnBoard(move.moveEnd)) return castling;
-    Piece_t* mover = PieceByIndex(game.players, static_cast<uint32_t>(index));
-    // The mover still stands on its start square, so a piece found here is the captured one.
-    Piece_t* captured = returnPieceAtSquare(game.players, move.moveEnd);
-    if (captured != nullptr && captured != mover) captured->isAlive = 0;
-    mover->x = static_cast<uint8_t>(move.moveEnd.x);
-    mover->y = static_cast<uint8_t>(move.moveEnd.y);
-    if (mover->piece == PAWN && (mover->y == 0 || mover->y == 7)) mover->piece = QUEEN;
-    uint8_t rookColumn = 0;
-    switch (move.castleType) {
-    case WHITE_KING: castling.rook = &game.players[WHITE].rook[1]; rookColumn = 5; break;
-    case WHITE_QUEEN: castling.rook = &game.players[WHITE].rook[0]; rookColumn = 3; break;
-    case BLACK_KING: castling.rook = &game.players[BLACK].rook[1]; rookColumn = 5; break;
-    case BLACK_QUEEN: castling.rook = &game.players[BLACK].rook[0]; rookColumn = 3; break;
-    default: break;
-    }
-    if (castling.rook != nullptr) {
-        castling.from = {static_cast<int8_t>(castling.rook->x), static_cast<int8_t>(castling.rook->y)};
-        castling.rook->x = rookColumn;
-    }
-    return castling;
-}
-
 void DrawMove(const SpecificPlayerInfo_t& move)
 {
     // The pieces change at once, so the mate search's copy never sees half a move.
     const int32_t state = StartCriticalSection();
-    const RookMove castling = ApplyMove(move);
+    int32_t index = -1;
+    AppliedMove castling{nullptr, {-1, -1}};
+    if (ResolvePieceReference(move.pieceSelected, &index) && index >= 0) {
+        castling = ApplyMove(game.players, static_cast<uint32_t>(index), move.moveEnd, move.castleType);
+    }
     EndCriticalSection(state);
 
-    int32_t index = -1;
     ZOLKA_WaitSemaphore(&LCD_BUS);
     LCD_clearSquare(move.moveStart);
     LCD_clearSquare(move.moveEnd);
@@ -123,7 +92,7 @@ void DrawMove(const SpecificPlayerInfo_t& move)
     }
     if (castling.rook != nullptr) {
         // A captured rook's last square is repainted empty and nothing is drawn for it.
-        LCD_clearSquare(castling.from);
+        LCD_clearSquare(castling.rookFrom);
         drawPiece(*castling.rook, false);
     }
     ZOLKA_SignalSemaphore(&LCD_BUS);
