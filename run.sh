@@ -9,6 +9,7 @@ declare -A description=(
     [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
+    [chess]="chess by touch: two players at one board, or white and black on two boards over the simulated Wi-Fi"
     [heatqueue]="kernel exercise: sensor FIFOs to LED bars, a report on the back channel while it is dark"
     [heatlog]="kernel exercise: the same, second form, on FIFOs that overwrite their oldest word"
     [tribeat]="kernel exercise: three round-robin threads show tilt, light and rotation on the LEDs"
@@ -61,6 +62,32 @@ case "$program" in
             "$binary" --scenario apps/paddlelink/demo_match.yaml --output "$output" "$@"
             echo "screenshots of both boards: $output"
         fi
+        ;;
+    chess)
+        binary="build/sim/apps/chess/chess"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # The mouse on the LCD is the touch pen; Escape closes a window.
+            # `./run.sh chess online` opens two boards: touch "Online" on both,
+            # then "White" on one (the host) and "Black" on the other.
+            if [ "${1:-}" = "online" ]; then
+                shift
+                echo "two boards: touch Online on both, then White on one and Black on the other"
+                "$binary" --window --panel chess --board white "$@" &
+                white=$!
+                "$binary" --window --panel chess --board black "$@" &
+                black=$!
+                trap 'kill $white $black 2>/dev/null' INT TERM
+                wait $white $black
+                exit 0
+            fi
+            echo "one board: touch Local, then play both sides with the mouse ('./run.sh chess online' for two boards)"
+            exec "$binary" --window --panel chess "$@"
+        fi
+        # No display: a demonstration game between two headless boards, with screenshots.
+        output="$(pwd)/build/demo/chess"
+        rm -rf "$output"
+        "$binary" --scenario apps/chess/demo_game.yaml --output "$output" "$@"
+        echo "screenshots of both boards: $output"
         ;;
     heatqueue|heatlog|tribeat)
         binary="build/sim/apps/exercises/$program/$program"
