@@ -7,6 +7,8 @@
 # board and the chip.
 
 set(ZOLKA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(ZOLKA_ROOT ${ZOLKA_ROOT} ABSOLUTE)
+include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
 
 set(ZOLKA_KERNEL_SOURCES
     ${ZOLKA_ROOT}/rtos/threads.cpp
@@ -99,15 +101,17 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
 
-# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SOURCES ...] [APP_MAIN <file>]
-#                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]])
+# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SENSORS] [SOURCES ...] [APP_MAIN <file>]
+#                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]] [LISTED])
 # Object library <name>_firmware: the deliverable's kernel, board support,
 # platform layer and start-up, with its settings (zolka_settings.h and
 # bsp_settings.h; a list of folders is searched in order), and its application
 # sources. WIFI links the Wi-Fi link with the named set of network settings
 # (cmake/wifi.cmake); a host takes WIFI_CLIENT_PLACES clients (default 1).
+# LISTED: the options are a listed program's (apps/programs.txt), and the board
+# support checks that its bring-up starts the sensors exactly when SENSORS is given.
 function(zolka_firmware_objects name)
-    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD;SENSORS;LISTED" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
     zolka_shared_firmware_objects()
     set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
@@ -143,6 +147,13 @@ function(zolka_firmware_objects name)
         # Bring-up starts the display in the deliverables whose sequence has it.
         target_compile_definitions(${name}_firmware PUBLIC ZOLKA_DISPLAY_DRIVER_BUILT=1)
     endif()
+    if(FW_LISTED)
+        if(FW_SENSORS)
+            target_compile_definitions(${name}_firmware PRIVATE ZOLKA_LISTED_STARTS_SENSORS=1)
+        else()
+            target_compile_definitions(${name}_firmware PRIVATE ZOLKA_LISTED_STARTS_SENSORS=0)
+        endif()
+    endif()
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
     # Executables made from this firmware also link the shared objects.
     set_target_properties(${name}_firmware PROPERTIES ZOLKA_SHARED_OBJECTS ON)
@@ -175,11 +186,33 @@ function(zolka_firmware_link_objects out name)
     set(${out} ${objects} PARENT_SCOPE)
 endfunction()
 
+# zolka_listed_options(<out> <name>): SETTINGS and driver options of a program
+# of apps/programs.txt, as zolka_firmware_objects takes them.
+function(zolka_listed_options out name)
+    if(NOT name IN_LIST ZOLKA_PROGRAMS)
+        message(FATAL_ERROR "'${name}' is not in apps/programs.txt")
+    endif()
+    set(${out} SETTINGS ${ZOLKA_PROGRAM_${name}_SETTINGS} ${ZOLKA_PROGRAM_${name}_OPTIONS} LISTED PARENT_SCOPE)
+endfunction()
+
+# zolka_program(<name> APP_MAIN <main.cpp> [SOURCES ...])
 # zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [LCD] [SOURCES ...] [WIFI <set> ...])
 # One deliverable: a simulator executable, or a chip image (.elf, .hex, .map)
-# with its size report.
+# with its size report. A program of apps/programs.txt takes its settings
+# folder and drivers from its line there and gives only its sources; other
+# images (kernel images, test images) give them here.
 function(zolka_program name)
-    zolka_firmware_objects(${name} ${ARGN})
+    if(name IN_LIST ZOLKA_PROGRAMS)
+        cmake_parse_arguments(PARSE_ARGV 1 P "FIFO;LCD;SENSORS" "SETTINGS;WIFI;WIFI_CLIENT_PLACES" "")
+        if(P_SETTINGS OR P_FIFO OR P_LCD OR P_SENSORS OR P_WIFI OR P_WIFI_CLIENT_PLACES)
+            message(FATAL_ERROR "${name}: its settings folder and drivers come from its line in apps/programs.txt; "
+                                "call zolka_program(${name} APP_MAIN <main> [SOURCES ...]) only")
+        endif()
+        zolka_listed_options(listed ${name})
+        zolka_firmware_objects(${name} ${listed} ${ARGN})
+    else()
+        zolka_firmware_objects(${name} ${ARGN})
+    endif()
     if(ZOLKA_TARGET STREQUAL "sim")
         zolka_firmware_link_objects(objects ${name})
         add_executable(${name} ${objects})

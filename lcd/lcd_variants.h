@@ -1,8 +1,8 @@
 // What differs between the deliverables' builds of the display and touch
 // driver. Each deliverable with a display names its build in lcd_settings.h
-// (namespace lcd_settings, constant kBuild); the driver reads the fields with
-// if constexpr at the few places where the builds differ. The defaults are
-// Paddlelink's, the reference build.
+// (namespace lcd_settings, constant kBuild) listing only what differs; the
+// driver reads the fields with if constexpr at the few places where the
+// builds differ. The defaults are the reference build.
 #pragma once
 #include <cstdint>
 
@@ -112,4 +112,15 @@ struct Build {
 namespace lcd {
 // The read frame of the builds that clock every byte of a read with 0x00.
 constexpr ReadFrame kReadClockedWithZeros{5, 0x00, 0x00, 0x00};
+// Stands in for lcd_settings::kBuild when a settings header leaves it out.
+struct BuildNotGiven {};
 } // namespace lcd
+
+// A settings header's own kBuild hides this one: qualified lookup follows the
+// using-directive only when lcd_settings itself declares no kBuild.
+namespace lcd_settings_fallback {
+constexpr lcd::BuildNotGiven kBuild{};
+}
+namespace lcd_settings {
+using namespace lcd_settings_fallback;
+}

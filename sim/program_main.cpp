@@ -74,6 +74,9 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
         bool reported = false;
     };
     std::vector<Running> boards;
+    // The boards keep step through a table they share (pacing.h).
+    const int lockstep = sim::create_lockstep(static_cast<uint32_t>(scenario.boards.size()));
+    uint32_t slot = 0;
     for (const sim::scenario::BoardScript& board : scenario.boards) {
         int report[2];
         if (pipe(report) != 0) {
@@ -82,6 +85,7 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
         }
         std::vector<std::string> args = own_args;
         args.insert(args.end(), {"--as", board.name, "--board", board.name, "--report-fd", std::to_string(report[1])});
+        if (lockstep >= 0) args.insert(args.end(), {"--lockstep", std::to_string(lockstep) + ":" + std::to_string(slot++)});
         args.insert(args.end(), board.options.begin(), board.options.end());
         std::fflush(stdout);
         std::fflush(stderr);
@@ -136,6 +140,8 @@ int main(int argc, char** argv)
     bool realtime = sim::wifi::board_has_wifi();
     std::string scenario_path, board_name, output_dir;
     int report_fd = -1;   // where a board of a multi-board scenario reports its result
+    int lockstep_fd = -1;  // the table the boards of a scenario keep step through, and this board's place
+    uint32_t lockstep_slot = 0;
     std::vector<std::string> own_args;   // everything but --as, for the boards of a scenario
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--as" && i + 1 < argc) {
@@ -182,6 +188,11 @@ int main(int argc, char** argv)
             ++i;
         } else if (arg == "--report-fd" && i + 1 < argc) {
             report_fd = std::atoi(argv[++i]);
+        } else if (arg == "--lockstep" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d:%u", &lockstep_fd, &lockstep_slot) != 2) {
+                usage(argv[0]);
+                return 2;
+            }
         } else if (arg == "--output" && i + 1 < argc) {
             output_dir = argv[++i];
         } else if (arg == "--window") {
@@ -245,6 +256,9 @@ int main(int argc, char** argv)
     if (touch) sim::board().touch.touch(touch_x, touch_y);
     if (print_leds) sim::watch_rgb_leds();
     sim::pace_to_wall_clock(realtime);
+    if (lockstep_fd >= 0 && !sim::join_lockstep(lockstep_fd, lockstep_slot)) {
+        sim::log("cannot keep step with the other boards of the scenario; running on alone");
+    }
     if (script != nullptr) {
         const bool passed = sim::scenario::run_board(*scenario, *script, output_dir);
         std::fflush(stdout);

@@ -25,6 +25,10 @@ namespace sim {
 namespace {
 
 constexpr uint64_t kFrameMs = 33;   // about 30 frames a second at wall-clock pace
+// The shake key jolts the board: both accelerometer axes well beyond full
+// scale of the sensor's smaller ranges for a moment, then the board at rest.
+constexpr double kShakeG = 8.0;
+constexpr uint64_t kShakeMs = 200;
 
 struct Module {
     void* handle = nullptr;
@@ -113,9 +117,25 @@ void apply_sensor_keys(const ZolkaWindowInput& in)
     }
 }
 
-// Hands the person's input to the board, changing only what changed.
-void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last)
+// The shake key: the jolt starts when the key goes down and ends kShakeMs of
+// board time later, with the board back at its tilt.
+void apply_shake(const ZolkaWindowInput& in, const ZolkaWindowInput& last, uint64_t& shake_until_ms)
 {
+    const uint64_t now_ms = now_ns() / 1000000u;
+    if (in.shake && !last.shake) {
+        io::set_acceleration(kShakeG, -kShakeG, 1.0);
+        shake_until_ms = now_ms + kShakeMs;
+    } else if (shake_until_ms != 0 && now_ms >= shake_until_ms) {
+        const io::SensorReadings r = io::sensor_readings();
+        io::set_tilt(r.tilt_x_deg, r.tilt_y_deg);
+        shake_until_ms = 0;
+    }
+}
+
+// Hands the person's input to the board, changing only what changed.
+void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last, uint64_t& shake_until_ms)
+{
+    apply_shake(in, last, shake_until_ms);
     TouchController& touch = board().touch;
     if (in.pen_down && (!last.pen_down || in.pen_x != last.pen_x || in.pen_y != last.pen_y)) {
         touch.touch(in.pen_x, in.pen_y);
@@ -148,6 +168,7 @@ bool run_with_window(const WindowOptions& options)
     }
     pace_to_wall_clock(true);
     ZolkaWindowInput last{};
+    uint64_t shake_until_ms = 0;
     bool quit = false;
     while (!quit && !main_returned()) {
         uint64_t step = kFrameMs;
@@ -166,7 +187,7 @@ bool run_with_window(const WindowOptions& options)
         input.level = false;
         m.update(window, &view, &input);
         quit = input.quit;
-        apply(input, last);
+        apply(input, last, shake_until_ms);
     }
     if (!options.capture_path.empty()) {
         std::vector<uint8_t> rgb(4096u * 4096u * 3u);

@@ -4,7 +4,7 @@
 // way); W, A, S, D are the Up, Left, Down and Right buttons and Space the
 // joystick's push. Other keys change what the sensors feel: [ and ] the light,
 // - and = the air temperature, Ctrl with the arrows the tilt, comma and full
-// stop the rotation, 0 lays the board flat and still.
+// stop the rotation, 0 lays the board flat and still, X shakes it.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -123,7 +123,8 @@ void render(Window& w)
         {"mouse", "touch pen on the LCD"}, {"arrows", "joystick"},     {"Shift+arrows", "joystick half way"},
         {"W A S D", "buttons Up Left"},    {"", "Down Right"},         {"Space", "joystick push"},
         {"[ ]", "light down, up"},         {"- =", "air temperature"}, {"Ctrl+arrows", "tilt the board"},
-        {", .", "turn the board"},         {"0", "lay it flat, still"}, {"Esc", "quit"},
+        {", .", "turn the board"},         {"0", "lay it flat, still"}, {"X", "shake the board"},
+        {"Esc", "quit"},
     };
     text(w, x, y, "Controls", kText);
     y += 20;
@@ -202,6 +203,7 @@ extern "C" void zolka_window_update(void* window, const ZolkaWindowView* view, Z
     input->buttons[2] = keys[SDL_SCANCODE_S];
     input->buttons[3] = keys[SDL_SCANCODE_A];
     input->buttons[4] = keys[SDL_SCANCODE_SPACE];
+    input->shake = keys[SDL_SCANCODE_X];
     int mx = 0, my = 0;
     const Uint32 mouse = SDL_GetMouseState(&mx, &my);
     const double px = double(mx - kMargin) / w.scale, py = double(my - kMargin) / w.scale;

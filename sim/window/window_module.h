@@ -48,6 +48,7 @@ struct ZolkaWindowInput {
     int tilt_y_steps;
     int rotation_steps;
     bool level;
+    bool shake;         // the shake key is down
 };
 
 // Opens the window with the LCD drawn scale x scale; null when there is no

@@ -1,0 +1,158 @@
+// Drawing: Draw owns the screen once the threads run. It draws new strokes as
+// they appear, erases strokes taken back by an undo or a clear and repaints
+// the strokes around them, redraws the whole canvas when the view switches
+// between the own and the peer's drawing, and refreshes the brush panel.
+#include <cstdio>
+
+#include "LCD.h"
+#include "inkrelay.h"
+#include "stroke_rules.h"
+
+namespace {
+constexpr uint32_t kDrawPeriodMs = 10;
+constexpr uint8_t kNothingShown = 255;
+constexpr uint16_t kWhite = 0xFFFF;
+constexpr uint16_t kBlack = 0x0000;
+
+// The driver reads right and bottom ends as exclusive: fill x0..x1, y0..y1 inclusive.
+void Fill(int16_t x0, int16_t x1, int16_t y0, int16_t y1, uint16_t colour)
+{
+    LCD_DrawRectangle(x0, static_cast<int16_t>(x1 + 1), y0, static_cast<int16_t>(y1 + 1), colour);
+}
+
+// The shown list and its count; false for a board number that names no list.
+bool ShownList(const StrokeQueue_t** list, uint16_t* count)
+{
+    if (state.currentBoard == OWN_BOARD) {
+        *list = &selfQueue;
+        *count = state.stackPos;
+        return true;
+    }
+    if (state.currentBoard == PEER_BOARD) {
+        *list = &friendQueue;
+        *count = state.friendStackPos;
+        return true;
+    }
+    return false;
+}
+
+// Brings the screen in step with one list: draws what was added since the
+// last pass, erases what was taken back (from a copy painted in the canvas
+// colour, never the list's own entry, which a new stroke may already hold)
+// and repaints the strokes around each erased one.
+void FollowList(const StrokeQueue_t& list, volatile uint16_t& count, uint16_t& drawn, uint8_t board)
+{
+    while (drawn < count) {
+        const BrushStroke_t stroke = list.strokes[drawn];
+        ZOLKA_WaitSemaphore(&lcdLock);
+        DrawStroke(&stroke);
+        ZOLKA_SignalSemaphore(&lcdLock);
+        drawn = static_cast<uint16_t>(drawn + 1);
+    }
+    while (drawn > count) {
+        BrushStroke_t erased = list.strokes[drawn - 1];
+        erased.brush.color.c = WHITE_INDEX;
+        ZOLKA_WaitSemaphore(&lcdLock);
+        DrawStroke(&erased);
+        ZOLKA_SignalSemaphore(&lcdLock);
+        RedrawStrokesNear(erased.pos, RepaintDistance(erased.brush.size, board));
+        drawn = static_cast<uint16_t>(drawn - 1);
+    }
+}
+} // namespace
+
+const uint16_t colorwheel[256] = {
+#define W4(i) ColourOfIndex(i), ColourOfIndex(i + 1), ColourOfIndex(i + 2), ColourOfIndex(i + 3)
+#define W16(i) W4(i), W4(i + 4), W4(i + 8), W4(i + 12)
+#define W64(i) W16(i), W16(i + 16), W16(i + 32), W16(i + 48)
+    W64(0), W64(64), W64(128), W64(192)
+#undef W64
+#undef W16
+#undef W4
+};
+
+void DrawStroke(const BrushStroke_t* stroke)
+{
+    const StrokeArea area = StrokeFill(*stroke);
+    if (area.empty) return;
+    Fill(area.x0, area.x1, area.y0, area.y1, colorwheel[stroke->brush.color.c]);
+}
+
+void DrawInfo(void)
+{
+    if (state.currentBoard != OWN_BOARD) return;
+    const Brush_t brush = state.currentBrush;
+    Fill(0, 19, 0, 19, kWhite);
+    Fill(6, 13, 6, 13, colorwheel[brush.color.c]);
+    Fill(0, 63, 220, 239, kBlack);
+    char text[16];
+    std::snprintf(text, sizeof text, "Size: %d", brush.size);
+    LCD_Text(0, 220, reinterpret_cast<const uint8_t*>(text), kWhite);
+}
+
+void DrawBoard(void)
+{
+    ZOLKA_WaitSemaphore(&lcdLock);
+    LCD_Clear(kBlack);
+    Fill(CANVAS_LEFT, CANVAS_RIGHT, CANVAS_TOP, CANVAS_BOTTOM, kWhite);
+    DrawInfo();
+    ZOLKA_SignalSemaphore(&lcdLock);
+}
+
+void RedrawStrokes(void)
+{
+    ZOLKA_WaitSemaphore(&globalState);
+    const StrokeQueue_t* list = nullptr;
+    uint16_t count = 0;
+    if (ShownList(&list, &count)) {
+        ZOLKA_WaitSemaphore(&lcdLock);
+        for (uint16_t i = 0; i < count; ++i) DrawStroke(&list->strokes[i]);
+        ZOLKA_SignalSemaphore(&lcdLock);
+    }
+    ZOLKA_SignalSemaphore(&globalState);
+}
+
+void RedrawStrokesNear(ScreenPos_t pos, int16_t dist)
+{
+    ZOLKA_WaitSemaphore(&globalState);
+    const StrokeQueue_t* list = nullptr;
+    uint16_t count = 0;
+    if (ShownList(&list, &count)) {
+        ZOLKA_WaitSemaphore(&lcdLock);
+        for (uint16_t i = 0; i < count; ++i) {
+            if (IsNear(pos, list->strokes[i].pos, dist)) DrawStroke(&list->strokes[i]);
+        }
+        ZOLKA_SignalSemaphore(&lcdLock);
+    }
+    ZOLKA_SignalSemaphore(&globalState);
+}
+
+void Draw(void)
+{
+    uint8_t prevBoard = kNothingShown;
+    uint16_t lastStackPosition = 0;
+    uint16_t lastFriendStackPosition = 0;
+    Brush_t prevBrush{};
+    for (;;) {
+        const uint8_t board = state.currentBoard;
+        if (board == prevBoard && board == OWN_BOARD) {
+            FollowList(selfQueue, state.stackPos, lastStackPosition, OWN_BOARD);
+        } else if (board == prevBoard && board == PEER_BOARD) {
+            FollowList(friendQueue, state.friendStackPos, lastFriendStackPosition, PEER_BOARD);
+        } else if (board != prevBoard) {
+            DrawBoard();
+            RedrawStrokes();
+            prevBoard = board;
+            lastFriendStackPosition = state.friendStackPos;
+            lastStackPosition = state.stackPos;
+        }
+        const Brush_t brush = state.currentBrush;
+        if (brush.color.c != prevBrush.color.c || brush.size != prevBrush.size) {
+            prevBrush = brush;
+            ZOLKA_WaitSemaphore(&lcdLock);
+            DrawInfo();
+            ZOLKA_SignalSemaphore(&lcdLock);
+        }
+        sleep(kDrawPeriodMs);
+    }
+}

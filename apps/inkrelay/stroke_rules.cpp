@@ -1,0 +1,158 @@
+// Inkrelay's rules: stroke geometry, touches, colour wheel, brush size, shake,
+// undo and sent-mark bookkeeping, received-packet checks.
+#include "stroke_rules.h"
+
+namespace {
+constexpr int16_t kTouchLeft = 27;    // touches strictly inside 27 < x < 287, 16 < y < 220
+constexpr int16_t kTouchRight = 287;
+constexpr int16_t kTouchTop = 16;
+constexpr int16_t kTouchBottom = 220;
+constexpr int32_t kFarPushPositive = 8000;
+constexpr int32_t kFarPushLeftX = -6800;
+constexpr int32_t kFarPushUpY = -8000;
+constexpr int32_t kShakeCount = 14000;
+constexpr uint8_t kPositionLimit = 255;
+constexpr int16_t kPeerRepaintFactor = 4;
+
+int32_t Absolute(int32_t v) { return v < 0 ? -v : v; }
+int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
+} // namespace
+
+StrokeArea StrokeFill(const BrushStroke_t& stroke)
+{
+    const int32_t h = stroke.brush.size / 2;
+    const int32_t cx = stroke.pos.x + CANVAS_LEFT;
+    const int32_t cy = stroke.pos.y + CANVAS_TOP;
+    StrokeArea area{};
+    const int32_t x0 = Larger(CANVAS_LEFT, cx - h);
+    const int32_t x1 = Smaller(CANVAS_RIGHT, cx + h - 1);
+    const int32_t y0 = Larger(CANVAS_TOP, cy - h);
+    const int32_t y1 = Smaller(CANVAS_BOTTOM, cy + h - 1);
+    area.empty = h == 0 || x0 > x1 || y0 > y1;
+    if (area.empty) return area;
+    area.x0 = static_cast<int16_t>(x0);
+    area.x1 = static_cast<int16_t>(x1);
+    area.y0 = static_cast<int16_t>(y0);
+    area.y1 = static_cast<int16_t>(y1);
+    return area;
+}
+
+bool TouchToStroke(uint16_t x, uint16_t y, Brush_t brush, BrushStroke_t* stroke)
+{
+    if (!(x > kTouchLeft && x < kTouchRight && y > kTouchTop && y < kTouchBottom)) return false;
+    const int32_t cx = x - CANVAS_LEFT;
+    const int32_t cy = y - CANVAS_TOP;
+    stroke->brush = brush;
+    stroke->pos.x = static_cast<uint8_t>(Smaller(cx, kPositionLimit));
+    stroke->pos.y = static_cast<uint8_t>(Smaller(cy, kPositionLimit));
+    return true;
+}
+
+uint8_t ColourFromJoystick(int16_t x, int16_t y, uint8_t current)
+{
+    const bool far = x > kFarPushPositive || y > kFarPushPositive || x < kFarPushLeftX || y < kFarPushUpY;
+    if (!far) return current;
+    const int32_t sx = static_cast<int32_t>(x) >> 8;
+    const int32_t sy = Absolute(y) >> 12;
+    return static_cast<uint8_t>((sx | sy) & 0xFF);
+}
+
+uint8_t SizeUp(uint8_t size)
+{
+    return size < MAX_SIZE ? static_cast<uint8_t>(size + SIZE_STEP) : size;
+}
+
+uint8_t SizeDown(uint8_t size)
+{
+    return size > MIN_SIZE ? static_cast<uint8_t>(size - SIZE_STEP) : size;
+}
+
+Brush_t StartBrush(void)
+{
+    return Brush_t{{BLACK_INDEX}, START_SIZE};
+}
+
+bool IsShake(int16_t x, int16_t y)
+{
+    return Absolute(x) > kShakeCount && Absolute(y) > kShakeCount;
+}
+
+void TakeBackStroke(StrokeCounts* counts)
+{
+    if (counts->stackPos == 0) return;
+    counts->stackPos = static_cast<uint16_t>(counts->stackPos - 1);
+    if (counts->lastSentStroke > static_cast<int16_t>(counts->stackPos)) {
+        counts->lastSentStroke = static_cast<int16_t>(counts->stackPos);
+        counts->undo = static_cast<uint16_t>(counts->undo + 1);
+    }
+}
+
+void ClearCounts(StrokeCounts* counts)
+{
+    counts->stackPos = 0;
+    counts->lastSentStroke = 0;
+    counts->undo = 0;
+}
+
+bool AppendStroke(StrokeCounts* counts)
+{
+    if (counts->stackPos >= MAX_STROKES) return false;
+    counts->stackPos = static_cast<uint16_t>(counts->stackPos + 1);
+    return true;
+}
+
+NextSend PickNextSend(StrokeCounts* counts, uint16_t* index)
+{
+    if (counts->undo > 0) {
+        counts->undo = static_cast<uint16_t>(counts->undo - 1);
+        return NextSend::UndoPacket;
+    }
+    if (counts->lastSentStroke >= 0 && counts->lastSentStroke < static_cast<int16_t>(counts->stackPos)) {
+        *index = static_cast<uint16_t>(counts->lastSentStroke);
+        counts->lastSentStroke = static_cast<int16_t>(counts->lastSentStroke + 1);
+        return NextSend::Stroke;
+    }
+    return NextSend::Nothing;
+}
+
+PeerAction CheckPacket(const Packet_t& received, BrushStroke_t* stroke)
+{
+    switch (received.header) {
+    case point: {
+        *stroke = received.stroke;
+        const uint8_t size = stroke->brush.size;
+        stroke->brush.size = size < MIN_SIZE ? MIN_SIZE : size > MAX_SIZE ? MAX_SIZE : size;
+        return PeerAction::AddStroke;
+    }
+    case undo: return PeerAction::TakeBack;
+    case clear: return PeerAction::ClearAll;
+    default: return PeerAction::Ignore;
+    }
+}
+
+bool ApplyPeerAction(PeerAction action, uint16_t* friendStackPos)
+{
+    switch (action) {
+    case PeerAction::AddStroke:
+        return *friendStackPos < MAX_STROKES;
+    case PeerAction::TakeBack:
+        if (*friendStackPos > 0) *friendStackPos = static_cast<uint16_t>(*friendStackPos - 1);
+        return false;
+    case PeerAction::ClearAll:
+        *friendStackPos = 0;
+        return false;
+    case PeerAction::Ignore: return false;
+    }
+    return false;
+}
+
+bool IsNear(ScreenPos_t pos, ScreenPos_t near, int16_t dist)
+{
+    return Absolute(near.x - pos.x) < dist && Absolute(near.y - pos.y) < dist;
+}
+
+int16_t RepaintDistance(uint8_t size, uint8_t board)
+{
+    return board == PEER_BOARD ? static_cast<int16_t>(size * kPeerRepaintFactor) : static_cast<int16_t>(size);
+}

@@ -1,0 +1,77 @@
+// Inkrelay's rules as plain functions of their inputs: the square a stroke
+// fills, touches turned into strokes, the colour wheel from the joystick, the
+// brush size steps, the shake test, the undo and sent-mark bookkeeping, and
+// the checks on a received packet. The threads and button handlers call them;
+// tests call them with tables of cases.
+#pragma once
+#include <cstdint>
+
+#include "inkrelay.h"
+
+// The pixels a stroke fills, inclusive; nothing when empty.
+struct StrokeArea {
+    int16_t x0, x1, y0, y1;
+    bool empty;
+};
+// Centre (x + 27, y + 16), half-size h = size / 2; fills cx - h .. cx + h - 1
+// on both axes, cut to the canvas. A half-size of 0, or a square wholly off
+// the canvas, fills nothing.
+StrokeArea StrokeFill(const BrushStroke_t& stroke);
+
+// A touch at screen (x, y) with the brush: a stroke when it lies in the
+// canvas (x 28..286, y 17..219). Positions past the 8-bit range (x 283..286)
+// are held at 255.
+bool TouchToStroke(uint16_t x, uint16_t y, Brush_t brush, BrushStroke_t* stroke);
+
+// The brush colour after one joystick reading: changed only by a push far
+// enough along an axis (x > 8000, y > 8000, x < -6800, y < -8000), to the low
+// 8 bits of (x >> 8) | (|y| >> 12).
+uint8_t ColourFromJoystick(int16_t x, int16_t y, uint8_t current);
+
+uint8_t SizeUp(uint8_t size);     // +2, up to 64
+uint8_t SizeDown(uint8_t size);   // -2, down to 2
+Brush_t StartBrush(void);         // black, size 8
+
+// A shake: both axes beyond 14000 in the same reading.
+bool IsShake(int16_t x, int16_t y);
+
+// The own list's counts as the send and undo rules see them.
+struct StrokeCounts {
+    uint16_t stackPos;        // strokes in the own list
+    int16_t lastSentStroke;   // how many of them the peer has been sent (never above stackPos)
+    uint16_t undo;            // undo packets still to send
+};
+// An undo press: the newest stroke leaves the list. An undo packet is owed
+// only when the peer was sent that stroke, and the sent mark follows the list.
+void TakeBackStroke(StrokeCounts* counts);
+// A clear: the list and the sent mark at 0; pending undos are covered by the clear.
+void ClearCounts(StrokeCounts* counts);
+// A new stroke joins the list when there is room.
+bool AppendStroke(StrokeCounts* counts);
+enum class NextSend : uint8_t { Nothing, UndoPacket, Stroke };
+// What the link sends next, at most one packet: owed undos first, then the
+// oldest stroke not yet sent (its index in *index). Marks it as sent.
+NextSend PickNextSend(StrokeCounts* counts, uint16_t* index);
+
+// What a received packet asks of the peer list.
+enum class PeerAction : uint8_t { AddStroke, TakeBack, ClearAll, Ignore };
+// Checks a received packet: an unknown header is ignored; a stroke's size is
+// held to the brush's range (its position is cut to the canvas when drawn).
+PeerAction CheckPacket(const Packet_t& received, BrushStroke_t* stroke);
+// Applies an undo or a clear to the peer list's count. For a stroke, true when
+// the list has room: the caller stores it at the count, then counts it. A
+// full list drops new strokes only; undos and clears still apply.
+bool ApplyPeerAction(PeerAction action, uint16_t* friendStackPos);
+
+// Whether a stroke at `near` is repainted after erasing one at `pos`: closer
+// than dist in both x and y (canvas coordinates).
+bool IsNear(ScreenPos_t pos, ScreenPos_t near, int16_t dist);
+// The repaint distance after erasing a stroke of this size from the own
+// drawing (its size) or the peer's (four times its size).
+int16_t RepaintDistance(uint8_t size, uint8_t board);
+
+// colorwheel entry i: (255 - i) x 257, both bytes 255 - i.
+constexpr uint16_t ColourOfIndex(uint8_t index)
+{
+    return static_cast<uint16_t>((255u - index) * 257u);
+}
