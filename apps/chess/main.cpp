@@ -249,7 +249,6 @@ void IdleThread(void)
 
 int main(void)
 {
-    WDT_A_CTL = static_cast<uint16_t>(WDT_A_CTL_PW | WDT_A_CTL_HOLD);
     PowerUpState();
     SetBits(2, GPIO_DIR_OFS, kJoinLed);
     JoinLed(false);

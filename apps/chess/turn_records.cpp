@@ -29,7 +29,7 @@ bool IsAcknowledgementOf(const SpecificPlayerInfo_t& record, const SpecificPlaye
     return IsWellFormedTurnRecord(record) && record.acknowledge == 1 && record.whoseMove == sent.whoseMove &&
            record.pieceSelected == sent.pieceSelected && record.moveStart.x == sent.moveStart.x &&
            record.moveStart.y == sent.moveStart.y && record.moveEnd.x == sent.moveEnd.x &&
-           record.moveEnd.y == sent.moveEnd.y && record.castleType == sent.castleType;
+           record.moveEnd.y == sent.moveEnd.y;
 }
 
 bool IsNewTurnFor(const SpecificPlayerInfo_t& record, PlayerPosition_enum me, Player_t* players)

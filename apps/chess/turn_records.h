@@ -8,7 +8,8 @@
 // (-1, -1), piece references naming one of the 32 pieces or none.
 bool IsWellFormedTurnRecord(const SpecificPlayerInfo_t& record);
 // The peer's acknowledgement of the hand-over `sent`: acknowledge set and the
-// same side to move, piece, squares and castling.
+// same side to move, piece and squares. The castling is not compared: the
+// peer clears it in its record once it has drawn the move.
 bool IsAcknowledgementOf(const SpecificPlayerInfo_t& record, const SpecificPlayerInfo_t& sent);
 // A record that passes the turn to `me` with a move of the sender's: both
 // squares on the board, the piece alive, the sender's, standing on the start

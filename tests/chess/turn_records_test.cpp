@@ -112,6 +112,7 @@ TEST(TurnRecords, NewTurn)
 TEST(TurnRecords, AcknowledgementOfThisMove)
 {
     SpecificPlayerInfo_t sent = BlackE5();   // as the mover sends it: white to move now
+    sent.castleType = BLACK_KING;
     struct Case {
         std::string name;
         void (*change)(SpecificPlayerInfo_t&);
@@ -120,6 +121,7 @@ TEST(TurnRecords, AcknowledgementOfThisMove)
     const std::vector<Case> cases = {
         {"the move repeated back with acknowledge", [](SpecificPlayerInfo_t& r) { r.acknowledge = 1; }, true},
         {"with the peer's checker and gameDone", [](SpecificPlayerInfo_t& r) { r.acknowledge = 1; r.gameDone = 1; r.checker = PieceReference(30); }, true},
+        {"the peer has drawn the castling and cleared it", [](SpecificPlayerInfo_t& r) { r.acknowledge = 1; r.castleType = NO_CASTLE; }, true},
         {"acknowledge 0", [](SpecificPlayerInfo_t&) {}, false},
         {"another end square", [](SpecificPlayerInfo_t& r) { r.acknowledge = 1; r.moveEnd = Sq(4, 2); }, false},
         {"another piece", [](SpecificPlayerInfo_t& r) { r.acknowledge = 1; r.pieceSelected = PieceReference(B_PAWN + 3); }, false},
