@@ -131,10 +131,12 @@ void WiFiThread(void)
         while (ReceiveData(Bytes(&received), sizeof received) < 0) {
             sleep(kAfterEmptyReceiveMs);
         }
-        if (IsNewTurnFor(received, static_cast<PlayerPosition_enum>(playerTypeWB), game.players)) {
-            TakeTurn(received);
-        } else if (IsWellFormedTurnRecord(received) && received.whoseMove != playerTypeWB) {
+        switch (ClassifyPeerRecord(received, static_cast<PlayerPosition_enum>(playerTypeWB), game.players)) {
+        case PeerRecord::NewTurn: TakeTurn(received); break;
+        case PeerRecord::GameDoneOnly:
             game.player.gameDone = received.gameDone;   // the peer's search result travels in its records
+            break;
+        case PeerRecord::Drop: break;
         }
         sleep(kAfterRecordMs);
     }

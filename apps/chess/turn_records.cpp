@@ -44,3 +44,10 @@ bool IsNewTurnFor(const SpecificPlayerInfo_t& record, PlayerPosition_enum me, Pl
     return piece->isAlive == 1 && piece->playerColor == sender && piece->x == start.x && piece->y == start.y &&
            CastlingOf(record.castleType, sender);
 }
+
+PeerRecord ClassifyPeerRecord(const SpecificPlayerInfo_t& record, PlayerPosition_enum me, Player_t* players)
+{
+    if (IsNewTurnFor(record, me, players)) return PeerRecord::NewTurn;
+    if (IsWellFormedTurnRecord(record) && record.whoseMove != me) return PeerRecord::GameDoneOnly;
+    return PeerRecord::Drop;
+}

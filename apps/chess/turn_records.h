@@ -15,3 +15,9 @@ bool IsAcknowledgementOf(const SpecificPlayerInfo_t& record, const SpecificPlaye
 // squares on the board, the piece alive, the sender's, standing on the start
 // square, and a castling (if any) of the sender's side.
 bool IsNewTurnFor(const SpecificPlayerInfo_t& record, PlayerPosition_enum me, Player_t* players);
+
+// What a board waiting for its peer's move does with a received record: a
+// new turn, only the peer's mate flag (a well-formed record that keeps the
+// peer to move), or nothing.
+enum class PeerRecord : uint8_t { Drop, GameDoneOnly, NewTurn };
+PeerRecord ClassifyPeerRecord(const SpecificPlayerInfo_t& record, PlayerPosition_enum me, Player_t* players);

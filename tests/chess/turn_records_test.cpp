@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,81 @@ TEST(TurnRecords, AcknowledgementOfThisMove)
         c.change(r);
         EXPECT_EQ(IsAcknowledgementOf(r, sent), c.ack) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TurnRecords, WaitingBoard)
+{
+    Position pos;
+    SetUpPieces(pos.players);
+    SpecificPlayerInfo_t idle = BlackE5();
+    idle.whoseMove = BLACK;   // the peer still to move, sending its turn record
+    idle.gameDone = 1;
+    SpecificPlayerInfo_t garbled = BlackE5();
+    garbled.moveEnd = Sq(9, 9);
+    EXPECT_EQ(ClassifyPeerRecord(BlackE5(), WHITE, pos.players), PeerRecord::NewTurn);
+    EXPECT_EQ(ClassifyPeerRecord(idle, WHITE, pos.players), PeerRecord::GameDoneOnly);
+    EXPECT_EQ(ClassifyPeerRecord(garbled, WHITE, pos.players), PeerRecord::Drop);
+}
+
+// A flood of random and half-random records, each taken as the waiting board
+// takes it: whatever comes, the pieces stay on the board and only a move of
+// one of the sender's live pieces from its own square changes any of them.
+TEST(TurnRecords, FloodOfGarbledRecords)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    Position pos;
+    SetUpPieces(pos.players);
+    uint32_t taken = 0;
+    for (int i = 0; i < 200000; ++i) {
+        SpecificPlayerInfo_t r{};
+        auto* bytes = reinterpret_cast<uint8_t*>(&r);
+        for (size_t b = 0; b < sizeof r; ++b) bytes[b] = static_cast<uint8_t>(next());
+        if (i % 2 == 0) {
+            // Half of them close to real moves: a valid reference and small squares.
+            r.pieceSelected = PieceReference(static_cast<int32_t>(next() % 33) - 1);
+            r.checker = 0;
+            r.moveStart = Sq(static_cast<int>(next() % 10) - 1, static_cast<int>(next() % 10) - 1);
+            r.moveEnd = Sq(static_cast<int>(next() % 10) - 1, static_cast<int>(next() % 10) - 1);
+            int32_t named = -1;
+            if (next() % 2 == 0 && ResolvePieceReference(r.pieceSelected, &named) && named >= 0) {
+                const Piece_t* p = pos.piece(static_cast<uint32_t>(named));
+                r.moveStart = Sq(p->x, p->y);   // the piece's own square, as a real move has
+            }
+            r.whoseMove = static_cast<PlayerPosition_enum>(next() % 3);
+            r.castleType = static_cast<CastleType_enum>(next() % 6);
+            r.acknowledge = static_cast<uint8_t>(next() % 2);
+            r.gameDone = static_cast<uint8_t>(next() % 2);
+        }
+        const auto me = static_cast<PlayerPosition_enum>(i % 2);
+        Player_t before[2];
+        std::memcpy(before, pos.players, sizeof before);
+        if (ClassifyPeerRecord(r, me, pos.players) != PeerRecord::NewTurn) {
+            ASSERT_EQ(std::memcmp(before, pos.players, sizeof before), 0);
+            continue;
+        }
+        ++taken;
+        int32_t index = -1;
+        ASSERT_TRUE(ResolvePieceReference(r.pieceSelected, &index));
+        ASSERT_GE(index, 0);
+        const Piece_t* mover = pos.piece(static_cast<uint32_t>(index));
+        ASSERT_NE(mover->playerColor, me);
+        ASSERT_EQ(mover->x, r.moveStart.x);
+        ApplyMove(pos.players, static_cast<uint32_t>(index), r.moveEnd, r.castleType);
+        for (uint32_t p = 0; p < kPieceCount; ++p) {
+            ASSERT_LE(pos.piece(p)->x, 7);
+            ASSERT_LE(pos.piece(p)->y, 7);
+        }
+        if (taken % 20 == 0) SetUpPieces(pos.players);   // a fresh board now and then keeps moves possible
+    }
+    EXPECT_GT(taken, 1000u);
 }
 
 } // namespace
