@@ -6,6 +6,7 @@
 #include "board_io.h"
 #include "board_models.h"
 #include "host_threads.h"
+#include "network/wifi_processor.h"
 #include "sim_log.h"
 #include "vector_table.h"
 #include "virtual_cpu.h"
@@ -105,6 +106,7 @@ void board_power_on()
 {
     log("hard reset: the board restarts from power-up");
     bus_reset_all();
+    if (wifi::board_has_wifi()) wifi::stop();   // the network processor loses power too
     cpu_set_vtor(address32(flash_vectors.data()));
     cpu_set_pending(kExceptionPendSv, false);
     cpu_set_pending(kExceptionSysTick, false);
