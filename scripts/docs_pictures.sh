@@ -43,7 +43,7 @@ cp build/docs-pictures/golf/host-6-won.png docs/golf-host-won.png
 two_board_demo chess apps/chess/demo_game.yaml
 cp build/docs-pictures/chess/host-5-mate.png docs/chess-host.png
 cp build/docs-pictures/chess/client-5-mate.png docs/chess-client.png
-build/sim/apps/chess/chess --scenario tests/scenarios/chess/local_castling.yaml --panel chess --fast \
+build/sim/apps/chess/chess --scenario tests/scenarios/chess/local_castling.yaml --fast \
     --output "$(pwd)/build/docs-pictures/chess-local" >/dev/null || true
 cp build/docs-pictures/chess-local/local-castled.png docs/chess-local-castled.png
 

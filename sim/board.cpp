@@ -100,13 +100,13 @@ void board_power_on()
 // A hard reset requested by the firmware: every peripheral model returns to
 // its power-on state, the processor takes the flash vector table again with
 // nothing pending, and the firmware restarts at its reset entry. Board time
-// goes on.
-// Firmware statics are not laid out again: the kernel's start-up and the
-// program's main set what they rely on.
+// goes on. Firmware statics are not laid out again: the kernel's start-up,
+// the Wi-Fi link's bring-up and the program's main set what they rely on.
 [[noreturn]] void board_hard_reset()
 {
     log("hard reset: the board restarts from power-up");
     bus_reset_all();
+    board().onboard_leds.reset();
     if (wifi::board_has_wifi()) wifi::stop();   // the network processor loses power too
     cpu_set_vtor(address32(flash_vectors.data()));
     cpu_set_pending(kExceptionPendSv, false);

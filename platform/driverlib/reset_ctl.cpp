@@ -2,7 +2,7 @@
 #include "driverlib.h"
 
 #if defined(ZOLKA_TARGET_SIM)
-extern "C" [[noreturn]] void sim_board_hard_reset(void);
+#include "simulator_calls.h"
 
 void ResetCtl_initiateHardReset(void) { sim_board_hard_reset(); }
 #else
