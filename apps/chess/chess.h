@@ -110,6 +110,8 @@ void boardInit(void);
 void drawPiece(Piece_t piece, bool isSquareSelected);
 void LCD_clearSquare(Square_t square);
 void debounceHandler(void);
+// A string in the 8 x 16 font, under the bus lock.
+void DrawText(uint16_t x, uint16_t y, const char* text, uint16_t colour);
 
 // ---- Check and mate (mate_thread.cpp) --------------------------------------------------------
 void CheckCheckMate(void);

@@ -56,13 +56,6 @@ void JoinLed(bool on)
     }
 }
 
-void Text(uint16_t x, uint16_t y, const char* text, uint16_t colour)
-{
-    ZOLKA_WaitSemaphore(&LCD_BUS);
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(text), colour);
-    ZOLKA_SignalSemaphore(&LCD_BUS);
-}
-
 void ClearScreen(void)
 {
     ZOLKA_WaitSemaphore(&LCD_BUS);
@@ -168,16 +161,16 @@ void GameStartDebounceHandler(void)
 void DecidePlayerTypes(void)
 {
     isStartOfGame = true;
-    Text(15, 120, "Local", kMenuGreen);
-    Text(220, 120, "Online", kMenuGreen);
+    DrawText(15, 120, "Local", kMenuGreen);
+    DrawText(220, 120, "Online", kMenuGreen);
     if (AwaitMenuChoice() == 1) {
         isLocal = true;
         ZOLKA_AddThread(CreateGame, 2, "host_create_game");
     } else {
         screenSide = 0;
         ClearScreen();
-        Text(15, 120, "White", kMenuGreen);
-        Text(220, 120, "Black", kMenuGreen);
+        DrawText(15, 120, "White", kMenuGreen);
+        DrawText(220, 120, "Black", kMenuGreen);
         if (AwaitMenuChoice() == 1) {
             ZOLKA_AddThread(CreateGame, 2, "host_create_game");
         } else {

@@ -34,13 +34,6 @@ void Send(SpecificPlayerInfo_t* record) { SendData(Bytes(record), sending_ip_add
 // Waits without giving up the processor (three cycles per delay iteration).
 void BusyDelayMs(uint32_t ms) { SysCtlDelay(ms * kCyclesPerMs / 3); }
 
-void Text(uint16_t x, uint16_t y, const char* text, uint16_t colour)
-{
-    ZOLKA_WaitSemaphore(&LCD_BUS);
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(text), colour);
-    ZOLKA_SignalSemaphore(&LCD_BUS);
-}
-
 void HandOver(void)
 {
     flipWhoseMove();
@@ -102,9 +95,9 @@ void DrawMove(const SpecificPlayerInfo_t& move)
 
 [[noreturn]] void MateScreen(void)
 {
-    Text(0, 0, "Mate!", kMateRed);
+    DrawText(0, 0, "Mate!", kMateRed);
     sleep(kRestartPromptMs);
-    Text(60, 120, "Touch Anywhere to Restart", kMateRed);
+    DrawText(60, 120, "Touch Anywhere to Restart", kMateRed);
     while ((GPIO_PORT_REG8(4, GPIO_IN_OFS) & kPen) != 0) {
     }
     RestartBoard();
