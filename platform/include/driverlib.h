@@ -13,6 +13,10 @@ extern "C" {
 void WDT_A_holdTimer(void);
 void WDT_A_clearTimer(void);
 
+// ---- Reset controller --------------------------------------------------------
+// Restarts the chip as at power-on; does not return.
+void ResetCtl_initiateHardReset(void);
+
 // ---- Clock system --------------------------------------------------------------
 constexpr uint32_t CS_ACLK = 0x01;
 constexpr uint32_t CS_MCLK = 0x02;
