@@ -10,6 +10,7 @@ declare -A description=(
     [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
     [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
     [inkrelay]="two-board sketch pad: strokes, undo and shake-to-clear relayed between the boards"
+    [rallyon]="two-board platform duel: a cat and a robot walk, jump and shoot on one platform"
     [heatqueue]="kernel exercise: sensor FIFOs to LED bars, a report on the back channel while it is dark"
     [heatlog]="kernel exercise: the same, second form, on FIFOs that overwrite their oldest word"
     [tribeat]="kernel exercise: three round-robin threads show tilt, light and rotation on the LEDs"
@@ -82,6 +83,15 @@ D (B2) on the other to make it the client; the arrow keys move your paddle." "$@
 S (Down) on the other to make it the client; draw with the mouse,
 arrows pick the colour, D and A change the size, Space resets the brush,
 W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$@"
+        ;;
+    rallyon)
+        # W is Up (P4.4), D is Right (P4.5), S fires (P5.4), A charges or
+        # switches fast mode (P5.5); the arrow keys walk and jump.
+        two_boards rallyon apps/rallyon/demo_match.yaml "" \
+            "host and client windows: press W (Up) on one board to make it the host,
+D (Right) on the other to make it the client; the arrows walk and jump (up),
+S fires, A starts and releases a charged shot on the host (fast mode on the client).
+After a match W plays again (both boards restart) and D ends it." "$@"
         ;;
     heatqueue|heatlog|tribeat)
         binary="build/sim/apps/exercises/$program/$program"
