@@ -98,6 +98,15 @@ void DrawCounter(uint8_t value, int32_t areaX0, int32_t areaX1, uint16_t x, uint
 }
 
 uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
+
+// The last step of either join: the buttons' event, and the join thread ends.
+[[noreturn]] void EndJoin(void)
+{
+    ZOLKA_AddAperiodicEvent_Priority(PORT5_IRQHandler, kButtonEventPriority, kPort5Line);
+    ZOLKA_KillSelf();
+    for (;;) {
+    }
+}
 } // namespace
 
 // ---- Buttons and on-board LEDs ----------------------------------------------------------------
@@ -210,10 +219,7 @@ void CreateGame(void)
     ZOLKA_AddThread(ReceiveDataFromClient, 8, "RcvClient");
     ZOLKA_AddThread(DrawObjects, 6, "DrawObj");
     ZOLKA_AddThread(GenerateBall, 5, "NewBall");
-    ZOLKA_AddAperiodicEvent_Priority(PORT5_IRQHandler, kButtonEventPriority, kPort5Line);
-    ZOLKA_KillSelf();
-    for (;;) {
-    }
+    EndJoin();
 }
 
 void JoinGame(void)
@@ -238,10 +244,7 @@ void JoinGame(void)
     ZOLKA_AddThread(SendDataToHost, 7, "SndHost");
     ZOLKA_AddThread(ReceiveDataFromHost, 8, "RcvHost");
     ZOLKA_AddThread(DrawObjects, 6, "DrawObj");
-    ZOLKA_AddAperiodicEvent_Priority(PORT5_IRQHandler, kButtonEventPriority, kPort5Line);
-    ZOLKA_KillSelf();
-    for (;;) {
-    }
+    EndJoin();
 }
 
 void IdleThread(void)

@@ -100,14 +100,21 @@ void UpdatePlayerOnScreen(const GeneralPlayerInfo_t* player, PrevPlayer_t* PPlay
 
 // ---- Joystick threads -------------------------------------------------------------------------
 
+namespace {
+void ReadJoystick(int16_t* x, int16_t* y)
+{
+    GetJoystickCoordinates(x, y);
+    XJoy = *x;
+    YJoy = *y;
+}
+} // namespace
+
 void JoyReadHost(void)
 {
     for (;;) {
         int16_t x = 0;
         int16_t y = 0;
-        GetJoystickCoordinates(&x, &y);
-        XJoy = x;
-        YJoy = y;
+        ReadJoystick(&x, &y);
         ballsize = ballsize + 1;
         if (pause == 0 && CatStep(&Player[1], x, y)) EndMatch(HOST_LOST);
         if (Player[0].clientlose == 1) EndMatch(CLIENT_LOST);
@@ -121,9 +128,7 @@ void JoyReadClient(void)
     for (;;) {
         int16_t x = 0;
         int16_t y = 0;
-        GetJoystickCoordinates(&x, &y);
-        XJoy = x;
-        YJoy = y;
+        ReadJoystick(&x, &y);
         RobotStep(&Player[0], x, y, pause == 1);
         sleep(kJoystickPeriodMs);
         ArmButtons();
