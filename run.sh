@@ -5,21 +5,25 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-declare -A description=(
-    [kernel_demo]="kernel demonstration: four threads, a lock, a periodic event and the red LED blinking"
-    [lcd_demo]="display demonstration: the LCD test picture, drawing with the touch pen, LEDs running"
-    [paddlelink]="two-board ball-and-paddle game: a host and a client board over the simulated Wi-Fi"
-    [inkrelay]="two-board sketch pad: strokes, undo and shake-to-clear relayed between the boards"
-    [rallyon]="two-board platform duel: a cat and a robot walk, jump and shoot on one platform"
-    [heatqueue]="kernel exercise: sensor FIFOs to LED bars, a report on the back channel while it is dark"
-    [heatlog]="kernel exercise: the same, second form, on FIFOs that overwrite their oldest word"
-    [tribeat]="kernel exercise: three round-robin threads show tilt, light and rotation on the LEDs"
-)
+# The programs come from apps/programs.txt (name | folder | drivers | what it
+# is); a program can run once its folder holds its sources (CMakeLists.txt).
+trim() { local text="${1#"${1%%[![:space:]]*}"}"; printf '%s' "${text%"${text##*[![:space:]]}"}"; }
+declare -A description=() folder=()
+order=()
+while IFS='|' read -r name dir _drivers what; do
+    name=$(trim "$name")
+    case "$name" in ''|'#'*) continue ;; esac
+    dir=$(trim "$dir")
+    [ -f "$dir/CMakeLists.txt" ] || continue
+    description[$name]=$(trim "$what")
+    folder[$name]=$dir
+    order+=("$name")
+done < apps/programs.txt
 
 if [ $# -eq 0 ]; then
     echo "usage: ./run.sh <program> [simulator options]"
     echo "programs:"
-    for program in "${!description[@]}"; do
+    for program in "${order[@]}"; do
         printf '  %-14s %s\n' "$program" "${description[$program]}"
     done
     exit 0
@@ -32,10 +36,15 @@ if [ -z "${description[$program]+set}" ]; then
     exit 2
 fi
 
-source scripts/packages.sh
-ensure_packages "${zolka_build_packages[@]}"
-cmake --preset sim >/dev/null
-cmake --build --preset sim --target "$program" >/dev/null
+if [ -z "${ZOLKA_NETWORK:-}" ]; then
+    source scripts/packages.sh
+    ensure_packages "${zolka_build_packages[@]}"
+    cmake --preset sim >/dev/null
+    cmake --build --preset sim --target "$program" >/dev/null
+    # The boards of this run get a network of their own, so this run never
+    # meets another (a test run, another ./run.sh) on the loopback.
+    exec scripts/own_network.sh ./run.sh "$program" "$@"
+fi
 
 # A two-board program: a host and a client window when a display is present
 # (Escape closes a window); otherwise its demonstration scenario on two
@@ -44,7 +53,7 @@ cmake --build --preset sim --target "$program" >/dev/null
 two_boards() {
     local name=$1 demo=$2 window_options=$3 hint=$4
     shift 4
-    local binary="build/sim/apps/$name/$name"
+    local binary="build/sim/${folder[$name]}/$name"
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
         echo "$hint"
         # shellcheck disable=SC2086  # the window options are separate words
@@ -68,7 +77,7 @@ case "$program" in
     kernel_demo)
         # No display yet: run ten seconds of board time, paced to the wall clock,
         # and show what the board did.
-        exec "build/sim/apps/$program/$program" --run-ms 10000 --realtime "$@"
+        exec "build/sim/${folder[$program]}/$program" --run-ms 10000 --realtime "$@"
         ;;
     paddlelink)
         # W is B0 (P4.4), D is B2 (P4.5), the arrow keys push the joystick.
@@ -76,9 +85,30 @@ case "$program" in
             "host and client windows: press W (B0) on one board to make it the host,
 D (B2) on the other to make it the client; the arrow keys move your paddle." "$@"
         ;;
+    golf)
+        # W is Up (P4.4), S is Down (P5.4), the arrow keys push the joystick.
+        two_boards golf apps/golf/demo_round.yaml "" \
+            "host and client windows: press W (Up) on one board to make it the host,
+S (Down) on the other to make it the client; W on the host starts each round.
+Left and right turn the aiming line; S shoots with the power the LEDs show." "$@"
+        ;;
+    paddleduo)
+        # W is UP (P4.4), D is RIGHT (P4.5), the arrow keys push the joystick.
+        two_boards paddleduo apps/paddleduo/demo_game.yaml "" \
+            "host and client windows: press W (UP) on one board to make it the host, then
+D (RIGHT) on the other to make it the client; the arrow keys move your paddle
+(the other way: a push to the left moves it right)." "$@"
+        ;;
+    fusegrid)
+        # W is the up button (P4.4), S the down button (P5.4), the arrow keys push the joystick.
+        two_boards fusegrid apps/fusegrid/demo_match.yaml "" \
+            "host and client windows: press W (up) on one board to make it the host,
+S (down) on the other to make it the client; the arrow keys walk, W (host) or
+S (client) drops a bomb, W on the host's end screen starts the re-match." "$@"
+        ;;
     inkrelay)
-        # The sketch pad's own touch panel; W is Up, S Down, X shakes the board.
-        two_boards inkrelay apps/inkrelay/demo_sketch.yaml "--panel inkrelay" \
+        # The board's panel is the sketch pad's own by default; W is Up, S Down, X shakes the board.
+        two_boards inkrelay apps/inkrelay/demo_sketch.yaml "" \
             "host and client windows: press W (Up) on one board to make it the host,
 S (Down) on the other to make it the client; draw with the mouse,
 arrows pick the colour, D and A change the size, Space resets the brush,
@@ -94,7 +124,7 @@ S fires, A starts and releases a charged shot on the host (fast mode on the clie
 After a match W plays again (both boards restart) and D ends it." "$@"
         ;;
     heatqueue|heatlog|tribeat)
-        binary="build/sim/apps/exercises/$program/$program"
+        binary="build/sim/${folder[$program]}/$program"
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
             # A window: the LEDs, and keys for what the sensors feel ([ ] light,
             # - = air temperature, Ctrl+arrows tilt, comma and full stop turn);
@@ -103,17 +133,52 @@ After a match W plays again (both boards restart) and D ends it." "$@"
         fi
         # No display: a scripted demonstration; the LED masks and the
         # back-channel lines are printed as they change.
-        exec "$binary" --scenario "apps/exercises/$program/demo.yaml" --output "build/demo/$program" \
+        exec "$binary" --scenario "${folder[$program]}/demo.yaml" --output "build/demo/$program" \
             --print-leds "$@"
+        ;;
+    lumetrail)
+        binary="build/sim/${folder[$program]}/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # Three boards in three windows. In each: a click on the left half
+            # of the role screen makes the host, on the right half a client;
+            # the arrow keys steer, W is the host's restart button (P4.4).
+            echo "three board windows: click the left half (Host) in one, the right half (Client) in the"
+            echo "other two; the arrow keys steer your head, W on the host starts the next game."
+            pids=()
+            for board in host client-0 client-1; do
+                "$binary" --window --board "$board" "$@" &
+                pids+=($!)
+            done
+            trap 'kill "${pids[@]}" 2>/dev/null' INT TERM
+            wait "${pids[@]}"
+        else
+            # No display: a demonstration game from a scenario, with screenshots.
+            output="$(pwd)/build/demo/lumetrail"
+            rm -rf "$output"
+            "$binary" --scenario apps/lumetrail/demo_game.yaml --output "$output" "$@"
+            echo "screenshots of all three boards: $output"
+        fi
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of
         # board time and a screenshot of the LCD.
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-            exec "build/sim/apps/$program/$program" --window "$@"
+            exec "build/sim/${folder[$program]}/$program" --window "$@"
         fi
         mkdir -p build/screenshots
-        "build/sim/apps/$program/$program" --run-ms 8000 --screenshot build/screenshots/lcd_demo.png "$@"
+        "build/sim/${folder[$program]}/$program" --run-ms 8000 --screenshot build/screenshots/lcd_demo.png "$@"
         echo "screenshot: build/screenshots/lcd_demo.png"
+        ;;
+    *)
+        # Any other program: one board in a window when a display is present;
+        # otherwise its demo scenario (demo.yaml in its folder), with screenshots.
+        binary="build/sim/${folder[$program]}/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            exec "$binary" --window "$@"
+        fi
+        output="$(pwd)/build/demo/$program"
+        rm -rf "$output"
+        "$binary" --scenario "${folder[$program]}/demo.yaml" --output "$output" "$@"
+        echo "screenshots: $output"
         ;;
 esac

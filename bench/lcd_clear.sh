@@ -4,7 +4,14 @@
 # Two bytes a pixel are the least a clear can send: 153,600 bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-builds=(paddlelink fusegrid chess golf lumetrail paddleduo inkrelay chomper rallyon)
+# Every program of apps/programs.txt with a display and settings of its own.
+builds=()
+while IFS='|' read -r name _folder drivers _what; do
+    case "$name" in ''|'#'*) continue ;; esac
+    case " $drivers " in *" display "*) ;; *) continue ;; esac
+    case " $drivers " in *" settings="*) continue ;; esac
+    builds+=("$(echo $name)")
+done < apps/programs.txt
 cmake --preset sim >/dev/null
 cmake --build --preset sim --target "${builds[@]/#/bench_lcd_clear_}" >/dev/null
 for build in "${builds[@]}"; do

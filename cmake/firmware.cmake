@@ -7,6 +7,8 @@
 # board and the chip.
 
 set(ZOLKA_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(ZOLKA_ROOT ${ZOLKA_ROOT} ABSOLUTE)
+include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
 
 set(ZOLKA_KERNEL_SOURCES
     ${ZOLKA_ROOT}/rtos/threads.cpp
@@ -82,11 +84,10 @@ if(ZOLKA_TARGET STREQUAL "sim")
     set(ZOLKA_FIRMWARE_OPTIONS ${ZOLKA_INSTRUMENT_OPTIONS} -fno-exceptions -fno-rtti -fno-pie
                                -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_SIM=1)
-    # The host driver drives the simulated network processor; the simulated
-    # access point takes its defaults from the deliverable's settings.
-    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES}
-        ${ZOLKA_ROOT}/platform/wifi/wifi_host_driver_sim.cpp
-        ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
+    # The host driver is the simulator's (sim/network/wifi_host_driver.cpp,
+    # in the zolka_sim library); the simulated access point takes its defaults
+    # from the deliverable's settings (zolka_board_network below).
+    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES})
 else()
     set(ZOLKA_PORT_SOURCES
         ${ZOLKA_ROOT}/rtos/port/cortex_m4/port_cortex_m4.cpp
@@ -99,15 +100,17 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
 
-# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SOURCES ...] [APP_MAIN <file>]
-#                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]])
+# zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SENSORS] [SOURCES ...] [APP_MAIN <file>]
+#                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]] [LISTED])
 # Object library <name>_firmware: the deliverable's kernel, board support,
 # platform layer and start-up, with its settings (zolka_settings.h and
 # bsp_settings.h; a list of folders is searched in order), and its application
 # sources. WIFI links the Wi-Fi link with the named set of network settings
 # (cmake/wifi.cmake); a host takes WIFI_CLIENT_PLACES clients (default 1).
+# LISTED: the options are a listed program's (apps/programs.txt), and the board
+# support checks that its bring-up starts the sensors exactly when SENSORS is given.
 function(zolka_firmware_objects name)
-    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD;SENSORS;LISTED" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
     zolka_shared_firmware_objects()
     set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${FW_SOURCES})
     if(FW_FIFO)
@@ -134,18 +137,53 @@ function(zolka_firmware_objects name)
     target_include_directories(${name}_firmware PUBLIC ${FW_SETTINGS} ${ZOLKA_COMMON_INCLUDES})
     if(FW_WIFI)
         target_include_directories(${name}_firmware PUBLIC ${ZOLKA_WIFI_INCLUDES} ${wifi_settings_dir})
-        if(ZOLKA_TARGET STREQUAL "sim")
-            target_include_directories(${name}_firmware PRIVATE ${ZOLKA_ROOT}/sim)
-        endif()
     endif()
     target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
     if(FW_LCD)
         # Bring-up starts the display in the deliverables whose sequence has it.
         target_compile_definitions(${name}_firmware PUBLIC ZOLKA_DISPLAY_DRIVER_BUILT=1)
     endif()
+    if(FW_LISTED)
+        if(FW_SENSORS)
+            target_compile_definitions(${name}_firmware PRIVATE ZOLKA_LISTED_STARTS_SENSORS=1)
+        else()
+            target_compile_definitions(${name}_firmware PRIVATE ZOLKA_LISTED_STARTS_SENSORS=0)
+        endif()
+    endif()
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+    if(ZOLKA_TARGET STREQUAL "sim" AND (FW_WIFI OR FW_LCD))
+        set(board_options)
+        if(FW_WIFI)
+            list(APPEND board_options WIFI)
+        endif()
+        if(FW_LCD)
+            list(APPEND board_options LCD)
+        endif()
+        zolka_board_settings(${name} ${board_options} SETTINGS ${FW_SETTINGS} ${wifi_settings_dir})
+    endif()
     # Executables made from this firmware also link the shared objects.
     set_target_properties(${name}_firmware PROPERTIES ZOLKA_SHARED_OBJECTS ON)
+endfunction()
+
+# zolka_board_settings(<name> [WIFI] [LCD] SETTINGS <dirs>):
+# what the simulated board learns from a firmware's settings: the network its
+# Wi-Fi link is built for and the display build whose touch conversion its
+# panel inverts. It is simulator code: compiled without the firmware's
+# instrumentation, in an object library of its own that executables linking
+# <name>_firmware link too.
+function(zolka_board_settings name)
+    cmake_parse_arguments(PARSE_ARGV 1 B "WIFI;LCD" "" "SETTINGS")
+    set(sources)
+    if(B_WIFI)
+        list(APPEND sources ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
+    endif()
+    if(B_LCD)
+        list(APPEND sources ${ZOLKA_ROOT}/sim/built_in_display.cpp)
+    endif()
+    add_library(${name}_board_settings OBJECT ${sources})
+    target_include_directories(${name}_board_settings PRIVATE ${ZOLKA_ROOT}/sim ${ZOLKA_ROOT}/lcd ${B_SETTINGS})
+    target_compile_options(${name}_board_settings PRIVATE -fno-pie -Wall -Wextra)
+    target_link_libraries(${name}_firmware INTERFACE $<TARGET_OBJECTS:${name}_board_settings>)
 endfunction()
 
 # The objects every firmware of this build tree shares: compiled once.
@@ -168,6 +206,9 @@ endfunction()
 # from firmware <name> links.
 function(zolka_firmware_link_objects out name)
     set(objects $<TARGET_OBJECTS:${name}_firmware>)
+    if(TARGET ${name}_board_settings)
+        list(APPEND objects $<TARGET_OBJECTS:${name}_board_settings>)
+    endif()
     get_target_property(shared ${name}_firmware ZOLKA_SHARED_OBJECTS)
     if(shared)
         list(APPEND objects $<TARGET_OBJECTS:zolka_shared_firmware>)
@@ -175,11 +216,33 @@ function(zolka_firmware_link_objects out name)
     set(${out} ${objects} PARENT_SCOPE)
 endfunction()
 
+# zolka_listed_options(<out> <name>): SETTINGS and driver options of a program
+# of apps/programs.txt, as zolka_firmware_objects takes them.
+function(zolka_listed_options out name)
+    if(NOT name IN_LIST ZOLKA_PROGRAMS)
+        message(FATAL_ERROR "'${name}' is not in apps/programs.txt")
+    endif()
+    set(${out} SETTINGS ${ZOLKA_PROGRAM_${name}_SETTINGS} ${ZOLKA_PROGRAM_${name}_OPTIONS} LISTED PARENT_SCOPE)
+endfunction()
+
+# zolka_program(<name> APP_MAIN <main.cpp> [SOURCES ...])
 # zolka_program(<name> SETTINGS <dir> APP_MAIN <main.cpp> [FIFO] [LCD] [SOURCES ...] [WIFI <set> ...])
 # One deliverable: a simulator executable, or a chip image (.elf, .hex, .map)
-# with its size report.
+# with its size report. A program of apps/programs.txt takes its settings
+# folder and drivers from its line there and gives only its sources; other
+# images (kernel images, test images) give them here.
 function(zolka_program name)
-    zolka_firmware_objects(${name} ${ARGN})
+    if(name IN_LIST ZOLKA_PROGRAMS)
+        cmake_parse_arguments(PARSE_ARGV 1 P "FIFO;LCD;SENSORS" "SETTINGS;WIFI;WIFI_CLIENT_PLACES" "")
+        if(P_SETTINGS OR P_FIFO OR P_LCD OR P_SENSORS OR P_WIFI OR P_WIFI_CLIENT_PLACES)
+            message(FATAL_ERROR "${name}: its settings folder and drivers come from its line in apps/programs.txt; "
+                                "call zolka_program(${name} APP_MAIN <main> [SOURCES ...]) only")
+        endif()
+        zolka_listed_options(listed ${name})
+        zolka_firmware_objects(${name} ${listed} ${ARGN})
+    else()
+        zolka_firmware_objects(${name} ${ARGN})
+    endif()
     if(ZOLKA_TARGET STREQUAL "sim")
         zolka_firmware_link_objects(objects ${name})
         add_executable(${name} ${objects})

@@ -13,6 +13,11 @@
 
 #include "lcd_settings.h"
 
+static_assert(!std::is_same_v<std::remove_cv_t<decltype(lcd_settings::kBuild)>, lcd::BuildNotGiven>,
+              "lcd_settings.h must define lcd_settings::kBuild (an lcd::Build)");
+static_assert(lcd_settings::kBuild.bus_clock_hz > 0 && lcd_settings::kBuild.touch_bus_clock_hz > 0,
+              "lcd_settings kBuild.bus_clock_hz and touch_bus_clock_hz: a bus clock above 0 Hz");
+
 using PointCoordinate = std::conditional_t<lcd_settings::kBuild.signed_point, int16_t, uint16_t>;
 
 // A screen or touch point.

@@ -113,5 +113,5 @@ sched_err_code_t ZOLKA_AddAperiodicEvent_Priority(void (*handler)(void), uint32_
 // The build's own form: its ranges and refusal results. Called from: main and threads.
 sched_err_code_t ZOLKA_AddAPeriodicEvent(void (*handler)(void), uint32_t priority, int32_t IRQn)
 {
-    return install_interrupt_event(handler, priority, IRQn, zolka_settings::kInterruptEvents);
+    return install_interrupt_event(handler, priority, IRQn, zolka::kBuild.interrupt_events);
 }

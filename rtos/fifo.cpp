@@ -3,7 +3,7 @@
 // blocks, so a periodic event inside the tick can write.
 //
 // Two kinds, by build. The reference FIFO keeps at most 15 words (one slot
-// always free) and a write into a full one drops the oldest word. Heatlog's
+// always free) and a write into a full one drops the oldest word. The other
 // keeps 16, the newest word taking the oldest word's place when full.
 //
 // The reader's take of the word at Head and the writer's drop or overwrite of
@@ -18,7 +18,7 @@ FIFO_t FIFOs[zolka::kFifoCount];
 
 namespace {
 
-constexpr bool kKeepSixteen = zolka_settings::kFifo == zolka_rules::Fifo::KeepSixteen;
+constexpr bool kKeepSixteen = zolka::kBuild.fifo == zolka_rules::Fifo::KeepSixteen;
 uint32_t queued[zolka::kFifoCount];   // words in each FIFO's buffer
 
 int32_t* step(FIFO_t& f, int32_t* p)
@@ -41,7 +41,7 @@ int32_t ZOLKA_InitFIFO(uint32_t FIFOIndex)
     f.Head = &f.Buffer[0];
     f.Tail = &f.Buffer[0];
     if constexpr (!kKeepSixteen) {
-        f.LostData = 0;   // Heatlog's count of lost words survives a reset
+        f.LostData = 0;   // a sixteen-word FIFO's count of lost words survives a reset
     }
     queued[FIFOIndex] = 0;
     ZOLKA_InitSemaphore(&f.CurrentSize, 0);

@@ -5,7 +5,7 @@
 namespace zolka {
 
 using namespace zolka_rules;
-constexpr Priorities kPriorities = zolka_settings::kPriorities;
+constexpr Priorities kPriorities = zolka::kBuild.priorities;
 
 // A thread is ready when it is neither asleep nor blocked on a semaphore.
 inline bool is_ready(const tcb_t* t) { return t->blocked == nullptr && t->asleep == 0; }

@@ -18,14 +18,14 @@ tcb_t* first_ready_from(tcb_t* from, uint32_t steps)
     return nullptr;
 }
 
-// Fusegrid and Rallyon: the first ready thread from the head, whatever ran.
+// FirstReadyFromHead: the first ready thread from the head, whatever ran.
 tcb_t* first_ready_from_head()
 {
     tcb_t* const t = first_ready_from(head, NumberOfThreads);
     return t != nullptr ? t : head;
 }
 
-// chess: one circuit starting after the running thread; a ready thread takes
+// LowestAfterRunning: one circuit starting after the running thread; a ready thread takes
 // the choice only with a strictly lower number, so among equals the first one
 // after the running thread wins. Priority 255 is never chosen here.
 tcb_t* lowest_after_running()
@@ -40,7 +40,7 @@ tcb_t* lowest_after_running()
     return choice != nullptr ? choice : running_or_head();
 }
 
-// golf: the first ready thread from the head; when the running thread and its
+// HeadWithRotation: the first ready thread from the head; when the running thread and its
 // successor share that thread's priority, the next ready one of that priority
 // after the running thread.
 tcb_t* head_with_rotation()
@@ -58,7 +58,7 @@ tcb_t* head_with_rotation()
     return candidate;
 }
 
-// Lumetrail: one circuit starting after the running thread; the last ready
+// LastLowestInCircuit: one circuit starting after the running thread; the last ready
 // thread met with the lowest number runs, so the running thread, visited
 // last, keeps the processor against its equals.
 tcb_t* last_lowest_in_circuit()
@@ -73,7 +73,7 @@ tcb_t* last_lowest_in_circuit()
     return choice != nullptr ? choice : running_or_head();
 }
 
-// Paddleduo and Chomper: the first ready thread from the most urgent; it runs
+// FromMostUrgent: the first ready thread from the most urgent; it runs
 // if it is more urgent than the running thread; otherwise the next ready one
 // after the running thread if it has the same priority, else the first.
 tcb_t* from_most_urgent()
@@ -86,7 +86,7 @@ tcb_t* from_most_urgent()
     return after != nullptr && after->priority == first->priority ? after : first;
 }
 
-// Inkrelay: the first ready thread after the running one, replaced by any
+// NextThenMoreUrgent: the first ready thread after the running one, replaced by any
 // strictly more urgent ready thread met in one further circuit.
 tcb_t* next_then_more_urgent()
 {
@@ -99,7 +99,7 @@ tcb_t* next_then_more_urgent()
     return choice;
 }
 
-// Heatqueue and Heatlog: the next ready thread after the running one.
+// RoundRobinReady: the next ready thread after the running one.
 tcb_t* round_robin_ready()
 {
     tcb_t* const t = first_ready_from(CurrentlyRunningThread->next, NumberOfThreads);
@@ -108,7 +108,7 @@ tcb_t* round_robin_ready()
 
 } // namespace
 
-// The reference rule. With the running thread sharing the candidate's
+// HeadSecondOfEquals, the reference rule. With the running thread sharing the candidate's
 // priority and more threads of it following, the next ready thread of that
 // priority after the candidate runs: the second ready one in ring order.
 void ZOLKA_Scheduler_Priority(void)
@@ -141,8 +141,8 @@ void ZOLKA_Scheduler(void)
 // Called by the context switch only, with interrupts masked.
 void ZOLKA_RunScheduler(void)
 {
-    constexpr Scheduler rule = zolka_settings::kScheduler;
-    if constexpr (rule == Scheduler::Reference) {
+    constexpr Scheduler rule = zolka::kBuild.scheduler;
+    if constexpr (rule == Scheduler::HeadSecondOfEquals) {
         ZOLKA_Scheduler_Priority();
     } else if constexpr (rule == Scheduler::FirstReadyFromHead) {
         CurrentlyRunningThread = first_ready_from_head();
@@ -159,7 +159,7 @@ void ZOLKA_RunScheduler(void)
     } else if constexpr (rule == Scheduler::RoundRobinReady) {
         CurrentlyRunningThread = round_robin_ready();
     } else {
-        // RoundRobinAll (Tribeat): the next thread, ready or not (its semaphores spin).
+        // RoundRobinAll: the next thread, ready or not (its semaphores spin).
         CurrentlyRunningThread = CurrentlyRunningThread->next;
     }
 }

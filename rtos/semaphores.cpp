@@ -20,8 +20,8 @@ void ZOLKA_InitSemaphore(semaphore_t* s, int32_t value)
 // Takes a unit, blocking while none is free. Called from: threads only.
 void ZOLKA_WaitSemaphore(semaphore_t* s)
 {
-    if constexpr (zolka_settings::kSemaphores == zolka_rules::Semaphores::Spinning) {
-        // Tribeat: spin with interrupts open while nothing is free, then take
+    if constexpr (zolka::kBuild.semaphores == zolka_rules::Semaphores::Spinning) {
+        // Spinning: spin with interrupts open while nothing is free, then take
         // a unit; the round-robin tick moves on to the other threads meanwhile.
         // The spinner marks what it waits for, so that the holder's release
         // hands the processor on (see ZOLKA_SignalSemaphore).
@@ -59,7 +59,7 @@ void ZOLKA_SignalSemaphore(semaphore_t* s)
 {
     const int32_t state = StartCriticalSection();
     *s = *s + 1;
-    if constexpr (zolka_settings::kSemaphores == zolka_rules::Semaphores::Spinning) {
+    if constexpr (zolka::kBuild.semaphores == zolka_rules::Semaphores::Spinning) {
         // A release that another thread spins for ends the releaser's turn.
         // Without it a holder whose turns always end at the same point of its
         // loop (the tick and the loop keep step) could hold the lock at every
@@ -72,7 +72,7 @@ void ZOLKA_SignalSemaphore(semaphore_t* s)
             }
         }
     }
-    if (zolka_settings::kSemaphores == zolka_rules::Semaphores::Blocking && *s <= 0) {
+    if (zolka::kBuild.semaphores == zolka_rules::Semaphores::Blocking && *s <= 0) {
         tcb_t* t = CurrentlyRunningThread->next;
         for (uint32_t i = 0; i < zolka::kThreadSlots; ++i, t = t->next) {
             if (t->blocked == s) {

@@ -13,7 +13,7 @@ namespace zolka {
 
 void unlink_killed(tcb_t* victim)
 {
-    if constexpr (zolka_settings::kKillTakesVictimOffItsSemaphore) {
+    if constexpr (zolka::kBuild.kill_takes_victim_off_its_semaphore) {
         // The victim no longer counts as a waiter; its blocked field stays.
         if (victim->blocked != nullptr) *victim->blocked = *victim->blocked + 1;
     }
@@ -43,7 +43,7 @@ void kill_all_but_caller()
     tcb_t* const self = CurrentlyRunningThread;
     for (tcb_t& t : threadControlBlocks) {
         if (t.alive && &t != self) {
-            if constexpr (zolka_settings::kKillTakesVictimOffItsSemaphore) {
+            if constexpr (zolka::kBuild.kill_takes_victim_off_its_semaphore) {
                 if (t.blocked != nullptr) *t.blocked = *t.blocked + 1;
             }
             t.priority = 255;
@@ -163,7 +163,7 @@ tcb_t* ZOLKA_GetThread(threadId_t id)
     return nullptr;
 }
 
-// Rallyon: the idle thread (priority 1) survives, wherever its slot is.
+// KillAll(id): the idle thread (priority 1) survives, wherever its slot is.
 void KillAll(threadId_t id)
 {
     constexpr uint8_t kIdlePriority = 1;

@@ -30,10 +30,9 @@ using namespace zolka;
 
 namespace {
 
-constexpr RingInsert kRingInsert = zolka_settings::kRingInsert;
-constexpr Sleep kSleep = zolka_settings::kSleep;
+constexpr RingInsert kRingInsert = zolka::kBuild.ring_insert;
+constexpr Sleep kSleep = zolka::kBuild.sleep;
 constexpr uint32_t kFixedTickReload = 48000;   // 1 ms at 48 MHz
-constexpr uint32_t kFrameWords = 16;
 constexpr uint32_t kStartingWord = zolka::kStackWords - kFrameWords;
 constexpr uint32_t kThumbState = 0x01000000u;
 
@@ -58,14 +57,14 @@ void write_initial_frame(uint32_t slot, void (*entry)(void))
 void start_tick()
 {
     SYSTICK_CTRL = 0;
-    if constexpr (zolka_settings::kFixedTickReload) {
+    if constexpr (zolka::kBuild.tick_reload == TickReload::Fixed48000) {
         SYSTICK_LOAD = kFixedTickReload - 1u;
     } else {
         SYSTICK_LOAD = ClockSys_GetSysFreq() / 1000u - 1u;
     }
     SYSTICK_VAL = 0;
-    SCB_SHPR_BYTE(kExceptionSysTick) = static_cast<uint8_t>(zolka_settings::kTickPriority << 5);
-    SCB_SHPR_BYTE(kExceptionPendSv) = static_cast<uint8_t>(zolka_settings::kSwitchPriority << 5);
+    SCB_SHPR_BYTE(kExceptionSysTick) = static_cast<uint8_t>(zolka::kBuild.tick_priority << 5);
+    SCB_SHPR_BYTE(kExceptionPendSv) = static_cast<uint8_t>(zolka::kBuild.switch_priority << 5);
     SYSTICK_CTRL = SYSTICK_CTRL_CLKSOURCE | SYSTICK_CTRL_TICKINT | SYSTICK_CTRL_ENABLE;
 }
 
@@ -86,7 +85,7 @@ bool becomes_head(const tcb_t* t)
 // Which thread the launch starts.
 tcb_t* first_to_run()
 {
-    constexpr Launch rule = zolka_settings::kLaunch;
+    constexpr Launch rule = zolka::kBuild.launch;
     if constexpr (rule == Launch::Head) {
         return head;
     } else if constexpr (rule == Launch::MostUrgentFromSlot0) {
@@ -129,17 +128,17 @@ void ZOLKA_Init(void)
     SystemTime = 0;
     NumberOfThreads = 0;
     NumberOfPthreads = 0;
-    if constexpr (zolka_settings::kFloatingPointSharedByAllThreads) {
+    if constexpr (zolka::kBuild.floating_point_shared_by_all_threads) {
         // Basic exception frames only: the floating-point registers are not
         // saved on exception entry and every thread shares them.
         FPU_enableModule();
         FPU_disableStacking();
     }
-    if constexpr (zolka_settings::kVectorTable == VectorTable::BeforeBoardInit) {
+    if constexpr (zolka::kBuild.vector_table == VectorTable::BeforeBoardInit) {
         ZOLKA_InitRamVectorTable();
     }
     BSP_InitBoard();
-    if constexpr (zolka_settings::kVectorTable == VectorTable::AfterBoardInit) {
+    if constexpr (zolka::kBuild.vector_table == VectorTable::AfterBoardInit) {
         ZOLKA_InitRamVectorTable();
     }
 }

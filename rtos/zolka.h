@@ -9,24 +9,46 @@
 // Sizes and rules come from the deliverable's zolka_settings.h.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "irq_numbers.h"
 #include "zolka_rules.h"
 #include "zolka_settings.h"
 #include "zolka_types.h"
 
+static_assert(!std::is_same_v<std::remove_cv_t<decltype(zolka_settings::kKernel)>, zolka_rules::KernelNotGiven>,
+              "zolka_settings.h must define zolka_settings::kKernel (a zolka_rules::Kernel)");
+
 namespace zolka {
-constexpr uint32_t kThreadSlots = zolka_settings::kThreadSlots;
-constexpr uint32_t kMaxLiveThreads = zolka_settings::kMaxLiveThreads;
-constexpr uint32_t kStackWords = zolka_settings::kStackWords;
-constexpr uint32_t kPeriodicEvents = zolka_settings::kPeriodicEvents;
+// The build's kernel settings (zolka_settings.h), checked here by name.
+constexpr zolka_rules::Kernel kBuild = zolka_settings::kKernel;
+constexpr uint32_t kThreadSlots = kBuild.thread_slots;
+constexpr uint32_t kMaxLiveThreads = kBuild.max_live_threads;
+constexpr uint32_t kStackWords = kBuild.stack_words;
+constexpr uint32_t kPeriodicEvents = kBuild.periodic_events;
 // Storage for the periodic events; a build without them keeps one unused entry.
 constexpr uint32_t kPeriodicEventStorage = kPeriodicEvents == 0 ? 1 : kPeriodicEvents;
 constexpr uint32_t kFifoCount = 4;
 constexpr uint32_t kLowestInterruptPriority = 7;   // 3 implemented priority bits
+// Words of a thread's initial frame: r4-r11, then the hardware-stacked r0-r3, r12, lr, pc, xPSR.
+constexpr uint32_t kFrameWords = 16;
+// The smallest stack: the initial frame plus a chain of nested handlers on top of it.
+constexpr uint32_t kSmallestStackWords = 64;
 constexpr uint32_t kIrqMax = PORT6_IRQn;
-static_assert(kMaxLiveThreads <= kThreadSlots);
-static_assert(kStackWords >= 64, "a stack must hold the initial frame and a handler chain");
+static_assert(kBuild.thread_slots >= 1, "zolka_settings kKernel.thread_slots: at least one thread slot");
+static_assert(kBuild.max_live_threads >= 1 && kBuild.max_live_threads <= kBuild.thread_slots,
+              "zolka_settings kKernel.max_live_threads: between 1 and thread_slots");
+static_assert(kBuild.stack_words >= kSmallestStackWords,
+              "zolka_settings kKernel.stack_words: smaller than the kernel's initial frame and a handler chain (64 words)");
+static_assert(kBuild.tick_priority <= kLowestInterruptPriority,
+              "zolka_settings kKernel.tick_priority: above 7, the lowest of the 3 implemented priority bits");
+static_assert(kBuild.switch_priority <= kLowestInterruptPriority,
+              "zolka_settings kKernel.switch_priority: above 7, the lowest of the 3 implemented priority bits");
+static_assert(kBuild.interrupt_events.highest_priority <= kLowestInterruptPriority,
+              "zolka_settings kKernel.interrupt_events.highest_priority: above 7");
+static_assert(kBuild.interrupt_events.lowest_irq >= 0 && kBuild.interrupt_events.lowest_irq <= kBuild.interrupt_events.highest_irq &&
+                  kBuild.interrupt_events.highest_irq <= static_cast<int32_t>(kIrqMax),
+              "zolka_settings kKernel.interrupt_events: lowest_irq..highest_irq must lie within the chip's interrupts");
 } // namespace zolka
 
 extern "C" {

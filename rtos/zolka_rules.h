@@ -1,6 +1,9 @@
-// The rules that differ between the deliverables' kernels. Each deliverable's
-// zolka_settings.h picks one value of each; the kernel reads them with
-// `if constexpr` at the few places where the builds differ.
+// The rules that differ between the deliverables' kernels, and the one
+// aggregate that holds a build's choice of each (zolka_rules::Kernel). Its
+// defaults are the reference build; a deliverable's zolka_settings.h defines
+// zolka_settings::kKernel and lists only what differs, with designated
+// initializers. The kernel reads the fields with `if constexpr` at the few
+// places where the builds differ.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +18,7 @@ enum class Priorities : uint8_t {
 
 // Which ready thread runs at a switch.
 enum class Scheduler : uint8_t {
-    Reference,          // first ready from head; among equals the second ready one in ring order
+    HeadSecondOfEquals, // first ready from head; among equals the second ready one in ring order
     FirstReadyFromHead, // the first ready thread from the head, no rotation
     LowestAfterRunning, // one circuit after the running thread, a strictly lower number replaces the choice;
                         // priority 255 is never chosen; none found: the running thread stays
@@ -53,7 +56,12 @@ enum class Sleep : uint8_t {
     None,               // no sleep: the tick only counts and requests a switch
 };
 
+// When the vector table moves into RAM, if at all.
 enum class VectorTable : uint8_t { AfterBoardInit, BeforeBoardInit, None };
+
+// The tick's reload: one millisecond of the clock the board runs at, or a
+// fixed 48000 cycles whatever the clock.
+enum class TickReload : uint8_t { FromClock, Fixed48000 };
 
 enum class Semaphores : uint8_t {
     Blocking,           // waiters block until a signal hands them the unit
@@ -75,4 +83,40 @@ struct InterruptEventRange {
     int32_t bad_priority_result;
 };
 
+// A kernel build. Every default is the reference build's.
+struct Kernel {
+    uint32_t thread_slots = 26;
+    uint32_t max_live_threads = 26;
+    uint32_t stack_words = 256;
+    uint32_t periodic_events = 1;
+    // Exception priorities (0..7, 3 implemented bits) of the tick and of the switch.
+    uint32_t tick_priority = 7;
+    uint32_t switch_priority = 7;
+    TickReload tick_reload = TickReload::FromClock;
+    VectorTable vector_table = VectorTable::AfterBoardInit;
+    Priorities priorities = Priorities::LowerIsMoreUrgent;
+    Scheduler scheduler = Scheduler::HeadSecondOfEquals;
+    RingInsert ring_insert = RingInsert::BeforeEquals;
+    Launch launch = Launch::Slot0;
+    Sleep sleep = Sleep::AtEqualTime;
+    bool kill_takes_victim_off_its_semaphore = false;
+    Semaphores semaphores = Semaphores::Blocking;
+    Fifo fifo = Fifo::KeepFifteen;
+    bool floating_point_shared_by_all_threads = false;
+    InterruptEventRange interrupt_events = {0, 40, 6, -6, -7};
+};
+
+// Stands in for zolka_settings::kKernel when a settings header leaves it out,
+// so the kernel can say so by name (zolka.h).
+struct KernelNotGiven {};
+
 } // namespace zolka_rules
+
+// A settings header's own kKernel hides this one: qualified lookup follows the
+// using-directive only when zolka_settings itself declares no kKernel.
+namespace zolka_settings_fallback {
+constexpr zolka_rules::KernelNotGiven kKernel{};
+}
+namespace zolka_settings {
+using namespace zolka_settings_fallback;
+}

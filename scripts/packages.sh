@@ -6,6 +6,7 @@ zolka_build_packages=(
     gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib
     qemu-system-arm
     libpng-dev libsdl2-dev xvfb xauth libyaml-cpp-dev
+    iproute2 util-linux   # each run's own network (ip, unshare, flock)
 )
 
 ensure_packages() {

@@ -1,8 +1,16 @@
 #include "pacing.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "stall_detector.h"
 #include "virtual_cpu.h"
 
 namespace sim {
@@ -15,21 +23,74 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point wall_start;
 uint64_t virtual_start_ns = 0;
 double speed = 1.0;
+bool paced = false;
+
+constexpr uint32_t kMostBoards = 16;
+constexpr uint64_t kMostAheadNs = 3000000;   // board time a board may run ahead of the slowest
+constexpr uint64_t kGone = UINT64_MAX;       // a board that has stopped holds nobody back
+
+struct SharedTable {
+    std::atomic<uint32_t> boards;
+    std::array<std::atomic<uint64_t>, kMostBoards> board_ns;
+};
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "the table is shared between processes");
+
+SharedTable* lockstep = nullptr;
+uint32_t lockstep_slot = 0;
+uint64_t lockstep_start_ns = 0;
+
+uint64_t slowest_other()
+{
+    uint64_t slowest = kGone;
+    const uint32_t boards = lockstep->boards.load();
+    for (uint32_t i = 0; i < boards && i < kMostBoards; ++i) {
+        if (i != lockstep_slot) slowest = std::min(slowest, lockstep->board_ns[i].load());
+    }
+    return slowest;
+}
+
+// Publishes this board's time and waits while it is too far ahead of the slowest board.
+void keep_step()
+{
+    const uint64_t now = lockstep_now_ns();
+    lockstep->board_ns[lockstep_slot].store(now);
+    if (now <= kMostAheadNs || slowest_other() >= now - kMostAheadNs) return;
+    stall_detector_excuse(true);
+    while (slowest_other() < now - kMostAheadNs) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    stall_detector_excuse(false);
+    // The wait was for a peer, not the wall clock: pace on from here.
+    if (paced) {
+        wall_start = Clock::now() -
+                     std::chrono::nanoseconds(static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed));
+    }
+}
+
+void leave_lockstep()
+{
+    if (lockstep != nullptr) lockstep->board_ns[lockstep_slot].store(kGone);
+}
+
+void pace()
+{
+    const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
+    const auto wall_elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count();
+    if (virtual_elapsed > static_cast<uint64_t>(wall_elapsed)) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(virtual_elapsed - wall_elapsed));
+    } else if (static_cast<uint64_t>(wall_elapsed) > virtual_elapsed + kMostBehindNs) {
+        // A board that fell behind (the host was busy) goes on from here at
+        // the paced rate instead of racing to catch up: a sprint would
+        // shorten its waits for the other boards.
+        wall_start += std::chrono::nanoseconds(static_cast<uint64_t>(wall_elapsed) - virtual_elapsed);
+    }
+}
 
 Timer& pacing_timer()
 {
     static Timer timer([] {
-        const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
-        const auto wall_elapsed =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count();
-        if (virtual_elapsed > static_cast<uint64_t>(wall_elapsed)) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(virtual_elapsed - wall_elapsed));
-        } else if (static_cast<uint64_t>(wall_elapsed) > virtual_elapsed + kMostBehindNs) {
-            // A board that fell behind (the host was busy) goes on from here at
-            // the paced rate instead of racing to catch up: a sprint would
-            // shorten its waits for the other boards.
-            wall_start += std::chrono::nanoseconds(static_cast<uint64_t>(wall_elapsed) - virtual_elapsed);
-        }
+        if (paced) pace();
+        if (lockstep != nullptr) keep_step();
         pacing_timer().arm_in(cpu_cycles_for_ns(kCheckEveryNs));
     });
     return timer;
@@ -37,12 +98,50 @@ Timer& pacing_timer()
 
 } // namespace
 
+int create_lockstep(uint32_t boards)
+{
+    if (boards > kMostBoards) return -1;
+    const int fd = memfd_create("zolka-lockstep", 0);
+    if (fd < 0) return -1;
+    if (ftruncate(fd, sizeof(SharedTable)) != 0) {
+        close(fd);
+        return -1;
+    }
+    void* table = mmap(nullptr, sizeof(SharedTable), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (table == MAP_FAILED) {
+        close(fd);
+        return -1;
+    }
+    auto* shared = static_cast<SharedTable*>(table);
+    shared->boards.store(boards);
+    for (auto& ns : shared->board_ns) ns.store(0);
+    munmap(table, sizeof(SharedTable));
+    return fd;
+}
+
+bool join_lockstep(int fd, uint32_t slot)
+{
+    if (slot >= kMostBoards) return false;
+    void* table = mmap(nullptr, sizeof(SharedTable), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (table == MAP_FAILED) return false;
+    lockstep = static_cast<SharedTable*>(table);
+    lockstep_slot = slot;
+    std::atexit(&leave_lockstep);
+    pacing_timer().arm_in(cpu_cycles_for_ns(kCheckEveryNs));
+    return true;
+}
+
+uint64_t lockstep_now_ns() { return lockstep_start_ns + cpu_now_ns(); }
+
+void set_lockstep_start(uint64_t ns) { lockstep_start_ns = ns; }
+
 void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_ms; }
 
 void pace_to_wall_clock(bool enabled)
 {
+    paced = enabled;
     if (!enabled) {
-        pacing_timer().cancel();
+        if (lockstep == nullptr) pacing_timer().cancel();
         return;
     }
     wall_start = Clock::now();

@@ -18,6 +18,7 @@
 #include "scenario/scenario.h"
 
 #include "board.h"
+#include "built_in_display.h"
 #include "board_models.h"
 #include "front_end.h"
 #include "harness.h"
@@ -32,7 +33,21 @@
 #include "vector_table.h"
 #include "virtual_cpu.h"
 
+namespace sim {
+// Programs without the display driver link no display build.
+__attribute__((weak)) const lcd::Build* built_in_display() { return nullptr; }
+} // namespace sim
+
 namespace {
+
+// The touch panel a run asks for: the inverse of the build's own conversion
+// ("own"), or the reference panel.
+sim::PanelCalibration touch_panel(const std::string& name)
+{
+    const lcd::Build* build = sim::built_in_display();
+    if (name == "reference" || build == nullptr) return sim::reference_panel();
+    return sim::panel_inverting(*build);
+}
 
 void usage(const char* program)
 {
@@ -57,8 +72,8 @@ void usage(const char* program)
                  "  --window-screenshot FILE  write the window as a PNG when the run ends\n"
                  "  --touch X,Y            hold the touch pen down at screen position X,Y for the whole run\n"
                  "  --print-leds           print the RGB LEDs (red, green, blue masks) whenever they change\n"
-                 "  --panel NAME           the touch panel's calibration: reference (default), lumetrail,\n"
-                 "                         fusegrid, inkrelay, paddleduo or chess\n"
+                 "  --panel NAME           the touch panel's calibration: own (default: the inverse of the\n"
+                 "                         build's own touch conversion) or reference\n"
                  "%s",
                  program, sim::wifi::network_options_usage());
 }
@@ -75,6 +90,9 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
         bool reported = false;
     };
     std::vector<Running> boards;
+    // The boards keep step through a table they share (pacing.h).
+    const int lockstep = sim::create_lockstep(static_cast<uint32_t>(scenario.boards.size()));
+    uint32_t slot = 0;
     for (const sim::scenario::BoardScript& board : scenario.boards) {
         int report[2];
         if (pipe(report) != 0) {
@@ -83,6 +101,7 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
         }
         std::vector<std::string> args = own_args;
         args.insert(args.end(), {"--as", board.name, "--board", board.name, "--report-fd", std::to_string(report[1])});
+        if (lockstep >= 0) args.insert(args.end(), {"--lockstep", std::to_string(lockstep) + ":" + std::to_string(slot++)});
         args.insert(args.end(), board.options.begin(), board.options.end());
         std::fflush(stdout);
         std::fflush(stderr);
@@ -136,15 +155,17 @@ void restart_on_reset(char** argv, int argc, bool in_scenario)
 {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--resume-step" && i + 1 < argc) {
+        const std::string arg = argv[i];
+        if ((arg == "--resume-step" || arg == "--lockstep-from") && i + 1 < argc) {
             ++i;
             continue;
         }
-        args.emplace_back(argv[i]);
+        args.emplace_back(arg);
     }
     sim::set_restart_handler([argv, args, in_scenario] {
         std::vector<std::string> again = args;
         if (in_scenario) again.insert(again.end(), {"--resume-step", std::to_string(sim::scenario::running_step())});
+        again.insert(again.end(), {"--lockstep-from", std::to_string(sim::lockstep_now_ns())});
         std::vector<char*> c_args{argv[0]};
         for (std::string& a : again) c_args.push_back(a.data());
         c_args.push_back(nullptr);
@@ -164,6 +185,8 @@ int main(int argc, char** argv)
     std::string scenario_path, board_name, output_dir;
     int report_fd = -1;   // where a board of a multi-board scenario reports its result
     uint32_t first_step = 1;   // a board restarted by a chip reset goes on from its running step
+    int lockstep_fd = -1;  // the table the boards of a scenario keep step through, and this board's place
+    uint32_t lockstep_slot = 0;
     std::vector<std::string> own_args;   // everything but --as, for the boards of a scenario
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--as" && i + 1 < argc) {
@@ -175,7 +198,7 @@ int main(int argc, char** argv)
     bool window = false;
     sim::WindowOptions window_options;
     std::string screenshot;
-    std::string panel = "reference";
+    std::string panel = "own";
     bool touch = false;
     bool print_leds = false;
     double touch_x = 0, touch_y = 0;
@@ -210,8 +233,15 @@ int main(int argc, char** argv)
             ++i;
         } else if (arg == "--resume-step" && i + 1 < argc) {
             first_step = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--lockstep-from" && i + 1 < argc) {
+            sim::set_lockstep_start(std::strtoull(argv[++i], nullptr, 10));
         } else if (arg == "--report-fd" && i + 1 < argc) {
             report_fd = std::atoi(argv[++i]);
+        } else if (arg == "--lockstep" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d:%u", &lockstep_fd, &lockstep_slot) != 2) {
+                usage(argv[0]);
+                return 2;
+            }
         } else if (arg == "--output" && i + 1 < argc) {
             output_dir = argv[++i];
         } else if (arg == "--window") {
@@ -232,6 +262,10 @@ int main(int argc, char** argv)
             print_leds = true;
         } else if (arg == "--panel" && i + 1 < argc) {
             panel = argv[++i];
+            if (panel != "own" && panel != "reference") {
+                usage(argv[0]);
+                return 2;
+            }
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
@@ -272,10 +306,13 @@ int main(int argc, char** argv)
     const auto wall_start = std::chrono::steady_clock::now();
     restart_on_reset(argv, argc, script != nullptr);
     sim::power_on(&Reset_Handler);
-    sim::board().touch.set_calibration(sim::panel_named(panel));
+    sim::board().touch.set_calibration(touch_panel(panel));
     if (touch) sim::board().touch.touch(touch_x, touch_y);
     if (print_leds) sim::watch_rgb_leds();
     sim::pace_to_wall_clock(realtime);
+    if (lockstep_fd >= 0 && !sim::join_lockstep(lockstep_fd, lockstep_slot)) {
+        sim::log("cannot keep step with the other boards of the scenario; running on alone");
+    }
     if (script != nullptr) {
         const bool passed = sim::scenario::run_board(*scenario, *script, output_dir, first_step);
         std::fflush(stdout);

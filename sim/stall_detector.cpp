@@ -16,10 +16,11 @@ namespace {
 constexpr int kSecondsBeforeStall = 5;
 uint64_t last_cycles = 0;
 int still_seconds = 0;
+volatile sig_atomic_t excused = 0;
 
 void on_alarm(int)
 {
-    if (cpu_frozen()) {
+    if (cpu_frozen() || excused) {
         still_seconds = 0;
         return;
     }
@@ -34,6 +35,8 @@ void on_alarm(int)
 }
 
 } // namespace
+
+void stall_detector_excuse(bool waiting) { excused = waiting ? 1 : 0; }
 
 void start_stall_detector()
 {

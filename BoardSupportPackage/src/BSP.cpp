@@ -9,7 +9,7 @@
 
 #include "bme280_support.h"
 #include "bmi160_support.h"
-#include "bsp_settings.h"
+#include "bsp_build.h"
 #include "driverlib.h"
 #include "i2c_driver.h"
 #include "opt3001.h"
@@ -42,7 +42,7 @@ enum class Step : uint8_t {
 };
 
 using enum Step;
-constexpr Step kCanonical[] = {Watchdog, Clocks, SensorBus, LightAndThermopile, Inertial, Joystick,
+constexpr Step kEveryStep[] = {Watchdog, Clocks, SensorBus, LightAndThermopile, Inertial, Joystick,
                                Environmental, BackChannel, Leds, DelayTimer};
 constexpr Step kWithoutLeds[] = {Watchdog, Clocks, SensorBus, LightAndThermopile, Inertial, Joystick,
                                  Environmental, BackChannel, DelayTimer};
@@ -56,10 +56,11 @@ constexpr Step kLedsLast[] = {Watchdog, Clocks, SensorBus, LightAndThermopile, I
                               Environmental, BackChannel, Leds};
 constexpr Step kNoSensors[] = {Watchdog, Clocks, SensorBus, Joystick, BackChannel, Leds};
 
-constexpr std::span<const Step> sequence(BringUp bring_up)
+constexpr std::span<const Step> sequence(bsp::BringUp bring_up)
 {
+    using bsp::BringUp;
     switch (bring_up) {
-    case BringUp::Canonical: return kCanonical;
+    case BringUp::EveryStep: return kEveryStep;
     case BringUp::WithoutLeds: return kWithoutLeds;
     case BringUp::LedsThenDisplay: return kLedsThenDisplay;
     case BringUp::LedsFirstDisplayWithPen: return kLedsFirstDisplayWithPen;
@@ -67,23 +68,30 @@ constexpr std::span<const Step> sequence(BringUp bring_up)
     case BringUp::LedsLast: return kLedsLast;
     case BringUp::NoSensors: return kNoSensors;
     }
-    return kCanonical;
+    return kEveryStep;
 }
 
-constexpr bool kHasLedStep = [] {
-    for (Step s : sequence(bsp_settings::kBringUp)) {
-        if (s == Leds) return true;
+constexpr bool has_step(Step wanted)
+{
+    for (Step s : sequence(bsp::kBuild.bring_up)) {
+        if (s == wanted) return true;
     }
     return false;
-}();
-static_assert(kHasLedStep == (bsp_settings::kLedDriver != LedDriver::None),
-              "an image with an LED driver switches its LEDs off in bring-up, one without has no LED step");
+}
+constexpr bool kHasLedStep = has_step(Leds);
+static_assert(kHasLedStep == (bsp::kBuild.led_driver != bsp::LedDriver::None),
+              "bsp_settings kBoard.led_driver: an image with an LED driver switches its LEDs off in bring-up, "
+              "one without has no LED step");
+#ifdef ZOLKA_LISTED_STARTS_SENSORS
+static_assert(has_step(LightAndThermopile) == (ZOLKA_LISTED_STARTS_SENSORS != 0),
+              "bsp_settings kBoard.bring_up: starts the sensors exactly when apps/programs.txt lists 'sensors'");
+#endif
 
 void leds_off()
 {
-    if constexpr (bsp_settings::kLedDriver == LedDriver::InterfaceA) {
+    if constexpr (bsp::kBuild.led_driver == bsp::LedDriver::InterfaceA) {
         config_pwm_lp3943();
-    } else if constexpr (bsp_settings::kLedDriver != LedDriver::None) {
+    } else if constexpr (bsp::kBuild.led_driver != bsp::LedDriver::None) {
         init_RGBLEDS();
     }
 }
@@ -96,22 +104,14 @@ void run(Step step)
         WDT_A_holdTimer();
         break;
     case Clocks: ClockSys_SetMaxFreq(); break;
-    case SensorBus:
-        if constexpr (kSensorDriversBuilt) initI2C();
-        break;
+    case SensorBus: initI2C(); break;
     case LightAndThermopile:
-        if constexpr (kSensorDriversBuilt) {
-            sensorOpt3001Enable(true);
-            sensorTmp007Enable(true);
-        }
+        sensorOpt3001Enable(true);
+        sensorTmp007Enable(true);
         break;
-    case Inertial:
-        if constexpr (kSensorDriversBuilt) bmi160_initialize_sensor();
-        break;
+    case Inertial: bmi160_initialize_sensor(); break;
     case Joystick: Joystick_Init_Without_Interrupt(); break;
-    case Environmental:
-        if constexpr (kSensorDriversBuilt) bme280_initialize_sensor();
-        break;
+    case Environmental: bme280_initialize_sensor(); break;
     case BackChannel: BackChannelInit(); break;
     case Leds: leds_off(); break;
     case DisplayWithPen:
@@ -128,7 +128,7 @@ void run(Step step)
 
 void BSP_InitBoard(void)
 {
-    for (Step step : sequence(bsp_settings::kBringUp)) {
+    for (Step step : sequence(bsp::kBuild.bring_up)) {
         run(step);
     }
 }

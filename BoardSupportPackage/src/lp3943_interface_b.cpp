@@ -2,10 +2,10 @@
 // to a chip, how the four selector bytes travel (one auto-increment transfer,
 // four transfers, or four register writes joined by repeated starts), what
 // the call waits for at its end, and small details of the set-up. Each build's
-// choices are one row of the table below, picked by bsp_settings::kLedDriver.
+// choices are its board settings' led_writes (bsp_variants.h).
 #include "lp3943_interface_b.h"
 
-#include "bsp_settings.h"
+#include "bsp_build.h"
 #include "driverlib.h"
 #include "lp3943_bus.h"
 
@@ -14,65 +14,11 @@ uint16_t ALL_ON = 0xFFFF;
 
 namespace {
 
-enum class AddressRule : uint8_t {
-    Listed,        // 0, 1, 2 -> 0x60, 0x61, 0x62; any other unit sends nothing
-    RedGreenElseBlue,  // 2 -> 0x62, 1 -> 0x61, any other -> 0x60
-    Offset,        // 0x60 + unit
-    KeepPrevious,  // 0, 1, 2 -> 0x60, 0x61, 0x62; any other keeps the address last used
-};
-enum class Transfer : uint8_t {
-    OneAutoIncrement,    // register 6 with auto-increment, then the four selector bytes
-    FourSeparate,        // four transfers of register 6 + k and its byte
-    FourRepeatedStarts,  // four register writes joined by repeated starts, one stop
-};
-enum class CallEnd : uint8_t {
-    WaitStopSent,     // spin until the stop has gone out
-    CountAfterStop,   // set the stop without waiting, then count emptily to 500
-    WaitStopSeen,     // spin until the stop-seen flag is set
-    StopNoWait,       // set the stop without waiting for it
-};
-
-struct Build {
-    AddressRule address;
-    Transfer transfer;
-    bool ready_before_register;  // spin for transmit-ready before the register byte too
-    CallEnd end;
-    uint16_t control_word;
-    bool control_bit_by_bit;
-    bool divisor_from_smclk;     // SMCLK / 400000 instead of the constant 30
-    bool pause_before_off;       // an empty count of 1000 x 1000 before switching off
-    uint8_t off_order[3];        // units switched off by the set-up, in order
-};
-
-constexpr Build build_of(LedDriver driver)
-{
-    using enum AddressRule;
-    using enum Transfer;
-    using enum CallEnd;
-    switch (driver) {
-    case LedDriver::Lumetrail:
-        return {RedGreenElseBlue, FourSeparate, true, WaitStopSent, led_bus::kControlWordNoSync, false, false, false,
-                {2, 1, 0}};
-    case LedDriver::Paddleduo:
-        return {Offset, OneAutoIncrement, false, CountAfterStop, led_bus::kControlWordSmclk2, true, false, false,
-                {2, 1, 0}};
-    case LedDriver::Inkrelay:
-        return {Offset, OneAutoIncrement, true, WaitStopSeen, led_bus::kControlWordSmclk3, false, true, false,
-                {2, 1, 0}};
-    case LedDriver::Heatqueue:
-        return {KeepPrevious, OneAutoIncrement, true, WaitStopSent, led_bus::kControlWordSmclk2, false, false, true,
-                {2, 1, 0}};
-    case LedDriver::Heatlog:
-        return {KeepPrevious, OneAutoIncrement, false, StopNoWait, led_bus::kControlWordSmclk2, false, false, false,
-                {2, 0, 1}};
-    default:  // Rallyon; builds without interface B never call it
-        return {Listed, FourRepeatedStarts, false, WaitStopSent, led_bus::kControlWordSmclk3, false, false, false,
-                {2, 1, 0}};
-    }
-}
-
-constexpr Build kBuild = build_of(bsp_settings::kLedDriver);
-constexpr bool kDimmable = bsp_settings::kLedDriver == LedDriver::Rallyon;
+using bsp::LedAddress;
+using bsp::LedCallEnd;
+using bsp::LedTransfer;
+constexpr bsp::LedWrites kWrites = bsp::kBuild.led_writes;
+constexpr bool kDimmable = kWrites.dimmable;
 constexpr uint32_t kUnits = 3;
 
 // Chip address of a unit; 0 when the call sends nothing, kKeep when the
@@ -80,12 +26,12 @@ constexpr uint32_t kUnits = 3;
 constexpr uint32_t kKeep = 0x100;
 constexpr uint32_t address_of(uint32_t unit)
 {
-    switch (kBuild.address) {
-    case AddressRule::Listed: return unit < kUnits ? led_bus::kBlueAddress + unit : 0;
-    case AddressRule::RedGreenElseBlue:
+    switch (kWrites.address) {
+    case LedAddress::Listed: return unit < kUnits ? led_bus::kBlueAddress + unit : 0;
+    case LedAddress::RedGreenElseBlue:
         return unit == 2 ? led_bus::kRedAddress : unit == 1 ? led_bus::kGreenAddress : led_bus::kBlueAddress;
-    case AddressRule::Offset: return led_bus::kBlueAddress + unit;
-    case AddressRule::KeepPrevious: return unit < kUnits ? led_bus::kBlueAddress + unit : kKeep;
+    case LedAddress::Offset: return led_bus::kBlueAddress + unit;
+    case LedAddress::KeepPrevious: return unit < kUnits ? led_bus::kBlueAddress + unit : kKeep;
     }
     return 0;
 }
@@ -122,11 +68,11 @@ bool start_and_send(const uint8_t* bytes, uint32_t count, bool ready_before_firs
 bool end_call()
 {
     led_bus::send_stop();
-    switch (kBuild.end) {
-    case CallEnd::WaitStopSent: return led_bus::wait_stop_sent();
-    case CallEnd::CountAfterStop: led_bus::count_emptily(500); return true;
-    case CallEnd::WaitStopSeen: return led_bus::wait_stop_seen();
-    case CallEnd::StopNoWait: return true;
+    switch (kWrites.end) {
+    case LedCallEnd::WaitStopSent: return led_bus::wait_stop_sent();
+    case LedCallEnd::CountAfterStop: led_bus::count_emptily(500); return true;
+    case LedCallEnd::WaitStopSeen: return led_bus::wait_stop_seen();
+    case LedCallEnd::StopNoWait: return true;
     }
     return true;
 }
@@ -155,21 +101,21 @@ void write_selectors_joined(uint32_t address, uint32_t first_register, uint16_t 
 
 void set_on_off(uint32_t address, uint16_t mask)
 {
-    switch (kBuild.transfer) {
-    case Transfer::OneAutoIncrement: {
+    switch (kWrites.transfer) {
+    case LedTransfer::OneAutoIncrement: {
         const uint8_t bytes[5] = {static_cast<uint8_t>(led_bus::kSelector0 | led_bus::kAutoIncrement),
                                   kOnTable.byte[nibble(mask, 0)], kOnTable.byte[nibble(mask, 1)],
                                   kOnTable.byte[nibble(mask, 2)], kOnTable.byte[nibble(mask, 3)]};
-        transaction(address, bytes, sizeof bytes, kBuild.ready_before_register);
+        transaction(address, bytes, sizeof bytes, kWrites.ready_before_register);
         break;
     }
-    case Transfer::FourSeparate:
+    case LedTransfer::FourSeparate:
         for (uint32_t k = 0; k < 4; ++k) {
             const uint8_t bytes[2] = {static_cast<uint8_t>(led_bus::kSelector0 + k), kOnTable.byte[nibble(mask, k)]};
-            transaction(address, bytes, 2, kBuild.ready_before_register);
+            transaction(address, bytes, 2, kWrites.ready_before_register);
         }
         break;
-    case Transfer::FourRepeatedStarts: LEDI2Cwrite(address, led_bus::kSelector0, mask); break;
+    case LedTransfer::FourRepeatedStarts: LEDI2Cwrite(address, led_bus::kSelector0, mask); break;
     }
 }
 
@@ -177,15 +123,15 @@ void set_on_off(uint32_t address, uint16_t mask)
 
 void init_RGBLEDS(void)
 {
-    const uint16_t divisor = kBuild.divisor_from_smclk ? static_cast<uint16_t>(CS_getSMCLK() / 400000u)
+    const uint16_t divisor = kWrites.divisor_from_smclk ? static_cast<uint16_t>(CS_getSMCLK() / 400000u)
                                                        : led_bus::kDivisor400kHz;
-    led_bus::set_up(kBuild.control_word, kBuild.control_bit_by_bit, divisor);
-    if (kBuild.pause_before_off) {
+    led_bus::set_up(kWrites.control_word, kWrites.control_bit_by_bit, divisor);
+    if (kWrites.pause_before_off) {
         for (uint32_t outer = 0; outer < 1000; ++outer) {
             led_bus::count_emptily(1000);
         }
     }
-    for (uint8_t unit : kBuild.off_order) {
+    for (uint8_t unit : kWrites.off_order) {
         LP3943_LedModeSet(unit, ALL_OFF, 0, 0);
     }
 }

@@ -1,27 +1,17 @@
 // The chess kernel: equals rotate; the idle thread's 255 is never chosen by the circuit.
 #pragma once
-#include <cstdint>
-
 #include "zolka_rules.h"
 
 namespace zolka_settings {
 using namespace zolka_rules;
-constexpr uint32_t kThreadSlots = 25;
-constexpr uint32_t kMaxLiveThreads = 25;
-constexpr uint32_t kStackWords = 256;
-constexpr uint32_t kPeriodicEvents = 6;
-constexpr uint32_t kTickPriority = 6;
-constexpr uint32_t kSwitchPriority = 7;
-constexpr bool kFixedTickReload = true;          // 48000 cycles, not derived from the clock
-constexpr VectorTable kVectorTable = VectorTable::AfterBoardInit;
-constexpr Priorities kPriorities = Priorities::LowerIsMoreUrgent;
-constexpr Scheduler kScheduler = Scheduler::LowestAfterRunning;
-constexpr RingInsert kRingInsert = RingInsert::BeforeEquals;
-constexpr Launch kLaunch = Launch::MostUrgentFromSlot0;
-constexpr Sleep kSleep = Sleep::AtEqualTime;
-constexpr bool kKillTakesVictimOffItsSemaphore = false;
-constexpr Semaphores kSemaphores = Semaphores::Blocking;
-constexpr Fifo kFifo = Fifo::KeepFifteen;
-constexpr bool kFloatingPointSharedByAllThreads = false;
-constexpr InterruptEventRange kInterruptEvents = {1, 39, 6, -6, -7};
+constexpr Kernel kKernel{
+    .thread_slots = 25,
+    .max_live_threads = 25,
+    .periodic_events = 6,
+    .tick_priority = 6,
+    .tick_reload = TickReload::Fixed48000,
+    .scheduler = Scheduler::LowestAfterRunning,
+    .launch = Launch::MostUrgentFromSlot0,
+    .interrupt_events = {1, 39, 6, -6, -7},
+};
 } // namespace zolka_settings

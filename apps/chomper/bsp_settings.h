@@ -1,8 +1,12 @@
-// Chomper's board support.
+// Chomper's board support: as Paddleduo's, display without pen interrupt.
 #pragma once
 #include "bsp_variants.h"
 
 namespace bsp_settings {
-constexpr BringUp kBringUp = BringUp::LedsFirstDisplayWithoutPen;
-constexpr LedDriver kLedDriver = LedDriver::Paddleduo;
+using namespace bsp;
+constexpr Board kBoard{
+    .bring_up = BringUp::LedsFirstDisplayWithoutPen,
+    .led_driver = LedDriver::InterfaceB,
+    .led_writes = {.end = LedCallEnd::CountAfterStop, .control_bit_by_bit = true},
+};
 } // namespace bsp_settings

@@ -1,27 +1,16 @@
 // Chomper's kernel: as Paddleduo's, with the flash vector table kept in use.
 #pragma once
-#include <cstdint>
-
 #include "zolka_rules.h"
 
 namespace zolka_settings {
 using namespace zolka_rules;
-constexpr uint32_t kThreadSlots = 20;
-constexpr uint32_t kMaxLiveThreads = 20;
-constexpr uint32_t kStackWords = 256;
-constexpr uint32_t kPeriodicEvents = 6;
-constexpr uint32_t kTickPriority = 7;
-constexpr uint32_t kSwitchPriority = 7;
-constexpr bool kFixedTickReload = true;          // 48000 cycles, not derived from the clock
-constexpr VectorTable kVectorTable = VectorTable::None;
-constexpr Priorities kPriorities = Priorities::LowerIsMoreUrgent;
-constexpr Scheduler kScheduler = Scheduler::FromMostUrgent;
-constexpr RingInsert kRingInsert = RingInsert::BeforeEquals;
-constexpr Launch kLaunch = Launch::Head;
-constexpr Sleep kSleep = Sleep::AtEqualTime;
-constexpr bool kKillTakesVictimOffItsSemaphore = false;
-constexpr Semaphores kSemaphores = Semaphores::Blocking;
-constexpr Fifo kFifo = Fifo::KeepFifteen;
-constexpr bool kFloatingPointSharedByAllThreads = false;
-constexpr InterruptEventRange kInterruptEvents = {0, 40, 6, -6, -7};
+constexpr Kernel kKernel{
+    .thread_slots = 20,
+    .max_live_threads = 20,
+    .periodic_events = 6,
+    .tick_reload = TickReload::Fixed48000,
+    .vector_table = VectorTable::None,
+    .scheduler = Scheduler::FromMostUrgent,
+    .launch = Launch::Head,
+};
 } // namespace zolka_settings

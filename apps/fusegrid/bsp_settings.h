@@ -1,8 +1,11 @@
-// Fusegrid's board support.
+// Fusegrid's board support: no LED driver.
 #pragma once
 #include "bsp_variants.h"
 
 namespace bsp_settings {
-constexpr BringUp kBringUp = BringUp::WithoutLeds;
-constexpr LedDriver kLedDriver = LedDriver::None;
+using namespace bsp;
+constexpr Board kBoard{
+    .bring_up = BringUp::WithoutLeds,
+    .led_driver = LedDriver::None,
+};
 } // namespace bsp_settings

@@ -1,27 +1,17 @@
 // Fusegrid's kernel: the first ready thread from the head always wins; sleep wakes at or past its time.
 #pragma once
-#include <cstdint>
-
 #include "zolka_rules.h"
 
 namespace zolka_settings {
 using namespace zolka_rules;
-constexpr uint32_t kThreadSlots = 24;
-constexpr uint32_t kMaxLiveThreads = 24;
-constexpr uint32_t kStackWords = 512;
-constexpr uint32_t kPeriodicEvents = 6;
-constexpr uint32_t kTickPriority = 7;
-constexpr uint32_t kSwitchPriority = 7;
-constexpr bool kFixedTickReload = false;          // 48000 cycles, not derived from the clock
-constexpr VectorTable kVectorTable = VectorTable::AfterBoardInit;
-constexpr Priorities kPriorities = Priorities::LowerIsMoreUrgent;
-constexpr Scheduler kScheduler = Scheduler::FirstReadyFromHead;
-constexpr RingInsert kRingInsert = RingInsert::AfterHeadEquals;
-constexpr Launch kLaunch = Launch::Head;
-constexpr Sleep kSleep = Sleep::AtOrPastTime;
-constexpr bool kKillTakesVictimOffItsSemaphore = false;
-constexpr Semaphores kSemaphores = Semaphores::Blocking;
-constexpr Fifo kFifo = Fifo::KeepFifteen;
-constexpr bool kFloatingPointSharedByAllThreads = false;
-constexpr InterruptEventRange kInterruptEvents = {0, 40, 6, -6, -7};
+constexpr Kernel kKernel{
+    .thread_slots = 24,
+    .max_live_threads = 24,
+    .stack_words = 512,
+    .periodic_events = 6,
+    .scheduler = Scheduler::FirstReadyFromHead,
+    .ring_insert = RingInsert::AfterHeadEquals,
+    .launch = Launch::Head,
+    .sleep = Sleep::AtOrPastTime,
+};
 } // namespace zolka_settings

@@ -1,8 +1,8 @@
-// Golf's board support.
+// Golf's board support: the reference build's.
 #pragma once
 #include "bsp_variants.h"
 
 namespace bsp_settings {
-constexpr BringUp kBringUp = BringUp::Canonical;
-constexpr LedDriver kLedDriver = LedDriver::InterfaceA;
+using namespace bsp;
+constexpr Board kBoard{};
 } // namespace bsp_settings

@@ -1,27 +1,15 @@
 // Inkrelay's kernel: nine threads, rotation from the running thread, idle yields.
 #pragma once
-#include <cstdint>
-
 #include "zolka_rules.h"
 
 namespace zolka_settings {
 using namespace zolka_rules;
-constexpr uint32_t kThreadSlots = 9;
-constexpr uint32_t kMaxLiveThreads = 9;
-constexpr uint32_t kStackWords = 256;
-constexpr uint32_t kPeriodicEvents = 6;
-constexpr uint32_t kTickPriority = 7;
-constexpr uint32_t kSwitchPriority = 7;
-constexpr bool kFixedTickReload = false;          // 48000 cycles, not derived from the clock
-constexpr VectorTable kVectorTable = VectorTable::BeforeBoardInit;
-constexpr Priorities kPriorities = Priorities::LowerIsMoreUrgent;
-constexpr Scheduler kScheduler = Scheduler::NextThenMoreUrgent;
-constexpr RingInsert kRingInsert = RingInsert::BeforeEquals;
-constexpr Launch kLaunch = Launch::SchedulerChoice;
-constexpr Sleep kSleep = Sleep::AtEqualTime;
-constexpr bool kKillTakesVictimOffItsSemaphore = false;
-constexpr Semaphores kSemaphores = Semaphores::Blocking;
-constexpr Fifo kFifo = Fifo::KeepFifteen;
-constexpr bool kFloatingPointSharedByAllThreads = false;
-constexpr InterruptEventRange kInterruptEvents = {0, 40, 6, -6, -7};
+constexpr Kernel kKernel{
+    .thread_slots = 9,
+    .max_live_threads = 9,
+    .periodic_events = 6,
+    .vector_table = VectorTable::BeforeBoardInit,
+    .scheduler = Scheduler::NextThenMoreUrgent,
+    .launch = Launch::SchedulerChoice,
+};
 } // namespace zolka_settings

@@ -1,8 +1,8 @@
-// Paddlelink's board support: the canonical bring-up with LED interface A.
+// Paddlelink's board support: the reference build, every default of bsp::Board.
 #pragma once
 #include "bsp_variants.h"
 
 namespace bsp_settings {
-constexpr BringUp kBringUp = BringUp::Canonical;
-constexpr LedDriver kLedDriver = LedDriver::InterfaceA;
+using namespace bsp;
+constexpr Board kBoard{};
 } // namespace bsp_settings

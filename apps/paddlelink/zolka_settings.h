@@ -1,27 +1,8 @@
-// Paddlelink's kernel: the reference build.
+// Paddlelink's kernel: the reference build, every default of zolka_rules::Kernel.
 #pragma once
-#include <cstdint>
-
 #include "zolka_rules.h"
 
 namespace zolka_settings {
 using namespace zolka_rules;
-constexpr uint32_t kThreadSlots = 26;
-constexpr uint32_t kMaxLiveThreads = 26;
-constexpr uint32_t kStackWords = 256;
-constexpr uint32_t kPeriodicEvents = 1;
-constexpr uint32_t kTickPriority = 7;
-constexpr uint32_t kSwitchPriority = 7;
-constexpr bool kFixedTickReload = false;          // 48000 cycles, not derived from the clock
-constexpr VectorTable kVectorTable = VectorTable::AfterBoardInit;
-constexpr Priorities kPriorities = Priorities::LowerIsMoreUrgent;
-constexpr Scheduler kScheduler = Scheduler::Reference;
-constexpr RingInsert kRingInsert = RingInsert::BeforeEquals;
-constexpr Launch kLaunch = Launch::Head;
-constexpr Sleep kSleep = Sleep::AtEqualTime;
-constexpr bool kKillTakesVictimOffItsSemaphore = false;
-constexpr Semaphores kSemaphores = Semaphores::Blocking;
-constexpr Fifo kFifo = Fifo::KeepFifteen;
-constexpr bool kFloatingPointSharedByAllThreads = false;
-constexpr InterruptEventRange kInterruptEvents = {0, 40, 6, -6, -7};
+constexpr Kernel kKernel{};
 } // namespace zolka_settings

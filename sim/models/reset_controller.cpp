@@ -5,7 +5,6 @@
 namespace sim {
 
 namespace {
-constexpr uint32_t kResetRequestOffset = 0x000;
 constexpr uint32_t kKey = 0x69;
 constexpr uint32_t kSoftRequest = 0x01;
 constexpr uint32_t kHardRequest = 0x02;
@@ -17,17 +16,15 @@ std::function<void()>& restart_handler()
 }
 } // namespace
 
-ResetController::ResetController() : Peripheral("RSTCTL", 0xE0042000u, 0x04) {}
+// RSTCTL_RESET_REQ: the key in bits 15..8 and a request bit; it reads 0.
+const ResetController::Register ResetController::kRegisters[1] = {
+    {0x000, "RSTCTL_RESET_REQ", 0, Access::ReadWrite, 0xFFFF00FCu, nullptr, &ResetController::write_request},
+};
 
-uint32_t ResetController::read(uint32_t offset, uint32_t)
-{
-    if (offset != kResetRequestOffset) unknown_register("read", offset);
-    return 0;
-}
+ResetController::ResetController() : RegisterTable("RSTCTL", 0xE0042000u, 0x04, kRegisters) {}
 
-void ResetController::write(uint32_t offset, uint32_t value, uint32_t)
+void ResetController::write_request(const Register&, uint32_t value)
 {
-    if (offset != kResetRequestOffset) unknown_register("wrote", offset);
     if (((value >> 8) & 0xFFu) != kKey || (value & (kSoftRequest | kHardRequest)) == 0) return;
     if (!restart_handler()) fatal("the firmware requested a chip reset, and this run cannot restart the board");
     log("the firmware requested a %s reset: the board restarts as at power-on",

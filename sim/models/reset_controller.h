@@ -4,16 +4,18 @@
 #pragma once
 #include <functional>
 
-#include "bus.h"
+#include "register_table.h"
 
 namespace sim {
 
-class ResetController : public Peripheral {
+class ResetController : public RegisterTable<ResetController> {
 public:
     ResetController();
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
-    void reset() override {}
+    void reset() override { reset_registers(); }
+
+private:
+    static const Register kRegisters[1];
+    void write_request(const Register& r, uint32_t value);
 };
 
 // What a reset request does: the program's runner restarts the process with

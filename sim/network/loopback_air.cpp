@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "sim_log.h"
@@ -14,8 +16,9 @@ namespace sim::wifi {
 namespace {
 
 constexpr size_t kLongestDatagram = 65535;
+static_assert(kLanes <= 999, "a lane's number is read as one to three digits");
 
-sockaddr_in socket_address(uint32_t loopback_address, uint16_t port)
+sockaddr_in socket_address(uint32_t loopback_address, uint16_t port = run_network().air_port)
 {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -25,6 +28,45 @@ sockaddr_in socket_address(uint32_t loopback_address, uint16_t port)
 }
 
 } // namespace
+
+std::optional<RunNetwork> run_network_named(const char* setting)
+{
+    if (setting == nullptr) {
+        return RunNetwork{kAirPort, "the machine's shared loopback, port " + std::to_string(kAirPort) +
+                                        " (runs not started through scripts/own_network.sh meet there)"};
+    }
+    const std::string text = setting;
+    if (text == "namespace") {
+        return RunNetwork{kAirPort, "this run's own network namespace, loopback port " + std::to_string(kAirPort)};
+    }
+    // "lane " and one to three digits, nothing else: a longer number cannot wrap round into range.
+    const std::string prefix = "lane ";
+    const std::string digits = text.substr(std::min(prefix.size(), text.size()));
+    const bool well_formed = text.compare(0, prefix.size(), prefix) == 0 && !digits.empty() && digits.size() <= 3 &&
+                             digits.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned lane = well_formed ? static_cast<unsigned>(std::stoul(digits)) : 0;
+    if (lane >= 1 && lane <= kLanes) {
+        const uint16_t port = static_cast<uint16_t>(kAirPort + lane);
+        return RunNetwork{port, "lane " + std::to_string(lane) + " of the machine's loopback, port " +
+                                    std::to_string(port) + " (no network namespace for this run)"};
+    }
+    return std::nullopt;
+}
+
+const RunNetwork& run_network()
+{
+    static const RunNetwork network = [] {
+        const char* setting = std::getenv("ZOLKA_NETWORK");
+        const std::optional<RunNetwork> named = run_network_named(setting);
+        if (!named) {
+            fatal("ZOLKA_NETWORK='%s' names no network: 'namespace', or 'lane N' with N from 1 to %u", setting,
+                  static_cast<unsigned>(kLanes));
+        }
+        log("simulated air: %s", named->description.c_str());
+        return *named;
+    }();
+    return network;
+}
 
 std::string dotted(uint32_t a)
 {
@@ -39,7 +81,7 @@ bool LoopbackAir::hold(uint32_t network_address)
     release();
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) fatal("cannot open a UDP socket for the simulated Wi-Fi: %s", std::strerror(errno));
-    const sockaddr_in local = socket_address(loopback_of(network_address), kAirPort);
+    const sockaddr_in local = socket_address(loopback_of(network_address));
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         close(fd);
         return false;
@@ -59,7 +101,10 @@ void LoopbackAir::release()
 bool LoopbackAir::send(uint32_t to_network_address, uint16_t port, const uint8_t* bytes, size_t length)
 {
     if (fd_ < 0) return false;
-    const sockaddr_in to = socket_address(loopback_of(to_network_address), port);
+    // The air carries port 5001 only: a datagram for another port reaches
+    // nobody, and must not reach another run's lane.
+    if (port != kAirPort) return true;
+    const sockaddr_in to = socket_address(loopback_of(to_network_address));
     return sendto(fd_, bytes, length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
            static_cast<ssize_t>(length);
 }

@@ -4,14 +4,35 @@
 // 127.b.c.d on UDP port 5001 and its datagrams carry it as their sender.
 // Binding is also how boards in separate processes keep their addresses
 // distinct: an address another board holds cannot be bound again.
+//
+// Each run (a test, ./run.sh) has a network of its own, so runs side by side
+// never meet: scripts/own_network.sh starts it in a network namespace, whose
+// loopback is the run's alone, or, where namespaces are not allowed, in a lane
+// of the machine's loopback: lane N carries the air on loopback port 5001 + N.
+// The script tells the simulator in ZOLKA_NETWORK ("namespace" or "lane N");
+// a run started without it shares the machine's loopback on port 5001. The
+// firmware sees port 5001 and its own addresses either way.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sim::wifi {
 
 constexpr uint16_t kAirPort = 5001;
+constexpr uint16_t kLanes = 999;
+
+struct RunNetwork {
+    uint16_t air_port = kAirPort;   // the loopback port that carries the air's port 5001
+    std::string description;        // for the log
+};
+// The network ZOLKA_NETWORK names (nullptr: unset); nothing for a value that
+// names none.
+std::optional<RunNetwork> run_network_named(const char* setting);
+// This run's network, read once from ZOLKA_NETWORK; a value that names no
+// network ends the run with a message.
+const RunNetwork& run_network();
 
 // a.b.c.d -> 127.b.c.d (both first octet most significant).
 constexpr uint32_t loopback_of(uint32_t network_address) { return 0x7F000000u | (network_address & 0x00FFFFFFu); }

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "bsp_settings.h"
+#include "bsp_build.h"
 #include "bsp_test_board.h"
 
 namespace {
@@ -54,15 +54,15 @@ std::vector<std::string> collapse(const std::vector<std::string>& items)
     return out;
 }
 
-// The bring-up table, as devices. Sensor and display steps appear only once
-// their drivers are part of the image.
+// The bring-up table, as devices. These test programs are built without the
+// display driver, so the display steps write nothing.
 std::vector<std::string> expected_devices()
 {
-    const std::string sensors = kSensorDriversBuilt ? "sensor bus" : "";
-    const std::string display = kDisplayDriverBuilt ? "display" : "";
+    using bsp::BringUp;
+    const std::string sensors = "sensor bus";
     std::vector<std::string> steps;
-    switch (bsp_settings::kBringUp) {
-    case BringUp::Canonical:
+    switch (bsp::kBuild.bring_up) {
+    case BringUp::EveryStep:
         steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "leds",
                  "delay timer"};
         break;
@@ -70,11 +70,11 @@ std::vector<std::string> expected_devices()
         steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "delay timer"};
         break;
     case BringUp::LedsThenDisplay:
-        steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "leds", display};
+        steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "leds"};
         break;
     case BringUp::LedsFirstDisplayWithPen:
     case BringUp::LedsFirstDisplayWithoutPen:
-        steps = {"watchdog", "clocks", sensors, "leds", sensors, sensors, "joystick", sensors, "back channel", display};
+        steps = {"watchdog", "clocks", sensors, "leds", sensors, sensors, "joystick", sensors, "back channel"};
         break;
     case BringUp::LedsLast:
         steps = {"watchdog", "clocks", sensors, sensors, sensors, "joystick", sensors, "back channel", "leds"};
@@ -83,7 +83,6 @@ std::vector<std::string> expected_devices()
         steps = {"watchdog", "clocks", sensors, "joystick", "back channel", "leds"};
         break;
     }
-    std::erase(steps, std::string());
     return collapse(steps);
 }
 
@@ -124,10 +123,10 @@ TEST(BringUp, LeavesEveryLedOffOrUntouchedWithoutAnLedDriver)
     for (sim::Lp3943* chip : {&b.red_leds, &b.green_leds, &b.blue_leds}) light_all(*chip);
     sim::run_for_ms(1000);
     ASSERT_TRUE(bsp_test::finished);
-    const std::string expected = bsp_settings::kLedDriver == LedDriver::None ? bsp_test::pattern(0xFFFF, 'o')
+    const std::string expected = bsp::kBuild.led_driver == bsp::LedDriver::None ? bsp_test::pattern(0xFFFF, 'o')
                                                                              : bsp_test::pattern(0, 'o');
     for (const std::string& colour : bsp_test::all_leds()) EXPECT_EQ(colour, expected);
-    if (bsp_settings::kLedDriver != LedDriver::None) {
+    if (bsp::kBuild.led_driver != bsp::LedDriver::None) {
         for (sim::Lp3943* chip : {&b.red_leds, &b.green_leds, &b.blue_leds}) {
             for (uint32_t r = 6; r <= 9; ++r) EXPECT_EQ(chip->reg(r), 0x00) << "chip 0x" << std::hex << +chip->address();
         }

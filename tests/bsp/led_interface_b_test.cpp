@@ -1,12 +1,16 @@
 // LED interface B in each build that carries it: the bytes each call puts on
-// the LED bus and the LEDs it leaves lit. One table for every build; a test
-// program runs the rows of its own build (bsp_settings::kLedDriver).
+// the LED bus and the LEDs it leaves lit. One table keyed by the LED writes'
+// rules; a test program runs the rows its build's rules select. The tests
+// exist only in builds with interface B.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "bsp_settings.h"
+#include "../build_test.h"
+#include "bsp_build.h"
 #include "bsp_test_board.h"
 #include "lp3943_interface_b.h"
 
@@ -14,8 +18,12 @@ namespace {
 
 using sim::io::Colour;
 
+// Rows apply to the builds whose LED writes address and transfer as the row
+// says (and, for a row with a non-zero Mode, whose dimming is as it says).
 struct Row {
-    LedDriver build;
+    bsp::LedAddress address;
+    bsp::LedTransfer transfer;
+    bool dimmable;
     uint32_t unit;
     uint16_t mask;
     int pwm_ab;
@@ -25,55 +33,66 @@ struct Row {
     char lit;                        // how the mask's LEDs show ('o' on, '0' / '1' at a PWM rate)
 };
 
-constexpr LedDriver kRallyon = LedDriver::Rallyon, kLumetrail = LedDriver::Lumetrail,
-                    kPaddleduo = LedDriver::Paddleduo, kInkrelay = LedDriver::Inkrelay,
-                    kHeatqueue = LedDriver::Heatqueue, kHeatlog = LedDriver::Heatlog;
+using enum bsp::LedAddress;
+using enum bsp::LedTransfer;
+constexpr bsp::LedWrites kWrites = bsp::kBuild.led_writes;
+constexpr bool kInterfaceB = bsp::kBuild.led_driver == bsp::LedDriver::InterfaceB;
 
 const Row kRows[] = {
-    // Rallyon: four register writes joined by repeated starts; dimmed modes.
-    {kRallyon, 1, 0x0001, 0, 0, "S61W 06 01 Sr61W 07 00 Sr61W 08 00 Sr61W 09 00 P", Colour::Green, 'o'},
-    {kRallyon, 2, 0x00FF, 1, 1, "S62W 06 FF Sr62W 07 FF Sr62W 08 00 Sr62W 09 00 P", Colour::Red, '1'},
-    {kRallyon, 0, 0x8005, 0, 1, "S60W 06 22 Sr60W 07 00 Sr60W 08 00 Sr60W 09 80 P", Colour::Blue, '0'},
-    {kRallyon, 3, 0xFFFF, 0, 0, "", std::nullopt, 'o'},
-    // Lumetrail: four transfers; any unit but 1 and 2 is blue.
-    {kLumetrail, 1, 0x8000, 0, 0, "S61W 06 00 P S61W 07 00 P S61W 08 00 P S61W 09 40 P", Colour::Green, 'o'},
-    {kLumetrail, 2, 0x0001, 0, 0, "S62W 06 01 P S62W 07 00 P S62W 08 00 P S62W 09 00 P", Colour::Red, 'o'},
-    {kLumetrail, 3, 0x0F0F, 0, 0, "S60W 06 55 P S60W 07 00 P S60W 08 55 P S60W 09 00 P", Colour::Blue, 'o'},
-    // Paddleduo and Chomper: one auto-increment transfer to 0x60 + unit; dimmed modes are not in this build.
-    {kPaddleduo, 0, 0x1234, 0, 0, "S60W 16 10 05 04 01 P", Colour::Blue, 'o'},
-    {kPaddleduo, 2, 0xFFFF, 1, 1, "S62W 16 55 55 55 55 P", Colour::Red, 'o'},
-    {kPaddleduo, 3, 0x0001, 0, 0, "S63W! P", std::nullopt, 'o'},
-    // Inkrelay: as Paddleduo on the bus.
-    {kInkrelay, 1, 0x0001, 0, 0, "S61W 16 01 00 00 00 P", Colour::Green, 'o'},
-    {kInkrelay, 4, 0xFFFF, 0, 0, "S64W! P", std::nullopt, 'o'},
-    // Heatqueue: a unit outside 0..2 re-addresses the chip used last.
-    {kHeatqueue, 2, 0x00F0, 0, 0, "S62W 16 00 55 00 00 P", Colour::Red, 'o'},
-    {kHeatqueue, 3, 0x0003, 0, 0, "S62W 16 05 00 00 00 P", Colour::Red, 'o'},
-    // Heatlog and Tribeat: the same, and the call does not wait for its stop.
-    {kHeatlog, 0, 0x0100, 0, 0, "S60W 16 00 00 01 00 P", Colour::Blue, 'o'},
-    {kHeatlog, 3, 0xF000, 0, 0, "S60W 16 00 00 00 55 P", Colour::Blue, 'o'},
+    // Four register writes joined by repeated starts; dimmed modes.
+    {Listed, FourRepeatedStarts, true, 1, 0x0001, 0, 0, "S61W 06 01 Sr61W 07 00 Sr61W 08 00 Sr61W 09 00 P", Colour::Green, 'o'},
+    {Listed, FourRepeatedStarts, true, 2, 0x00FF, 1, 1, "S62W 06 FF Sr62W 07 FF Sr62W 08 00 Sr62W 09 00 P", Colour::Red, '1'},
+    {Listed, FourRepeatedStarts, true, 0, 0x8005, 0, 1, "S60W 06 22 Sr60W 07 00 Sr60W 08 00 Sr60W 09 80 P", Colour::Blue, '0'},
+    {Listed, FourRepeatedStarts, true, 3, 0xFFFF, 0, 0, "", std::nullopt, 'o'},
+    // Four transfers; any unit but 1 and 2 is blue.
+    {RedGreenElseBlue, FourSeparate, false, 1, 0x8000, 0, 0, "S61W 06 00 P S61W 07 00 P S61W 08 00 P S61W 09 40 P", Colour::Green, 'o'},
+    {RedGreenElseBlue, FourSeparate, false, 2, 0x0001, 0, 0, "S62W 06 01 P S62W 07 00 P S62W 08 00 P S62W 09 00 P", Colour::Red, 'o'},
+    {RedGreenElseBlue, FourSeparate, false, 3, 0x0F0F, 0, 0, "S60W 06 55 P S60W 07 00 P S60W 08 55 P S60W 09 00 P", Colour::Blue, 'o'},
+    // One auto-increment transfer to 0x60 + unit; no dimmed modes.
+    {Offset, OneAutoIncrement, false, 0, 0x1234, 0, 0, "S60W 16 10 05 04 01 P", Colour::Blue, 'o'},
+    {Offset, OneAutoIncrement, false, 2, 0xFFFF, 1, 1, "S62W 16 55 55 55 55 P", Colour::Red, 'o'},
+    {Offset, OneAutoIncrement, false, 3, 0x0001, 0, 0, "S63W! P", std::nullopt, 'o'},
+    {Offset, OneAutoIncrement, false, 1, 0x0001, 0, 0, "S61W 16 01 00 00 00 P", Colour::Green, 'o'},
+    {Offset, OneAutoIncrement, false, 4, 0xFFFF, 0, 0, "S64W! P", std::nullopt, 'o'},
+    // A unit outside 0..2 re-addresses the chip used last.
+    {KeepPrevious, OneAutoIncrement, false, 2, 0x00F0, 0, 0, "S62W 16 00 55 00 00 P", Colour::Red, 'o'},
+    {KeepPrevious, OneAutoIncrement, false, 3, 0x0003, 0, 0, "S62W 16 05 00 00 00 P", Colour::Red, 'o'},
+    {KeepPrevious, OneAutoIncrement, false, 0, 0x0100, 0, 0, "S60W 16 00 00 01 00 P", Colour::Blue, 'o'},
+    {KeepPrevious, OneAutoIncrement, false, 3, 0xF000, 0, 0, "S60W 16 00 00 00 55 P", Colour::Blue, 'o'},
 };
 
 // The set-up's transfers: every chip off, in the build's order.
-const char* setup_wire()
+struct SetUpRow {
+    bsp::LedTransfer transfer;
+    std::array<uint8_t, 3> off_order;
+    const char* wire;
+};
+const SetUpRow kSetUpRows[] = {
+    {FourRepeatedStarts, {2, 1, 0},
+     "S62W 06 00 Sr62W 07 00 Sr62W 08 00 Sr62W 09 00 P S61W 06 00 Sr61W 07 00 Sr61W 08 00 Sr61W 09 00 P "
+     "S60W 06 00 Sr60W 07 00 Sr60W 08 00 Sr60W 09 00 P"},
+    {FourSeparate, {2, 1, 0},
+     "S62W 06 00 P S62W 07 00 P S62W 08 00 P S62W 09 00 P S61W 06 00 P S61W 07 00 P S61W 08 00 P "
+     "S61W 09 00 P S60W 06 00 P S60W 07 00 P S60W 08 00 P S60W 09 00 P"},
+    {OneAutoIncrement, {2, 0, 1}, "S62W 16 00 00 00 00 P S60W 16 00 00 00 00 P S61W 16 00 00 00 00 P"},
+    {OneAutoIncrement, {2, 1, 0}, "S62W 16 00 00 00 00 P S61W 16 00 00 00 00 P S60W 16 00 00 00 00 P"},
+};
+
+std::string setup_wire()
 {
-    switch (bsp_settings::kLedDriver) {
-    case kRallyon:
-        return "S62W 06 00 Sr62W 07 00 Sr62W 08 00 Sr62W 09 00 P S61W 06 00 Sr61W 07 00 Sr61W 08 00 Sr61W 09 00 P "
-               "S60W 06 00 Sr60W 07 00 Sr60W 08 00 Sr60W 09 00 P";
-    case kLumetrail:
-        return "S62W 06 00 P S62W 07 00 P S62W 08 00 P S62W 09 00 P S61W 06 00 P S61W 07 00 P S61W 08 00 P "
-               "S61W 09 00 P S60W 06 00 P S60W 07 00 P S60W 08 00 P S60W 09 00 P";
-    case kHeatlog: return "S62W 16 00 00 00 00 P S60W 16 00 00 00 00 P S61W 16 00 00 00 00 P";
-    default: return "S62W 16 00 00 00 00 P S61W 16 00 00 00 00 P S60W 16 00 00 00 00 P";
+    for (const SetUpRow& r : kSetUpRows) {
+        if (r.transfer == kWrites.transfer && r.off_order == kWrites.off_order) return r.wire;
     }
+    return "(no row for this build's set-up)";
 }
 
 std::vector<const Row*> rows_of_this_build()
 {
     std::vector<const Row*> rows;
     for (const Row& r : kRows) {
-        if (r.build == bsp_settings::kLedDriver) rows.push_back(&r);
+        if (r.address == kWrites.address && r.transfer == kWrites.transfer && r.dimmable == kWrites.dimmable) {
+            rows.push_back(&r);
+        }
     }
     return rows;
 }
@@ -107,7 +126,7 @@ void run_rows()
 
 } // namespace
 
-TEST(LedInterfaceB, SetUpSwitchesTheChipsOffInTheBuildsOrder)
+BUILD_TEST(kInterfaceB, LedInterfaceB, SetUpSwitchesTheChipsOffInTheBuildsOrder)
 {
     bsp_test::boot([] { run_rows(); });
     sim::run_for_ms(1000);
@@ -115,7 +134,7 @@ TEST(LedInterfaceB, SetUpSwitchesTheChipsOffInTheBuildsOrder)
     EXPECT_EQ(setup_seen, setup_wire());
 }
 
-TEST(LedInterfaceB, EachCallPutsTheBuildsBytesOnTheBusAndLightsTheMask)
+BUILD_TEST(kInterfaceB, LedInterfaceB, EachCallPutsTheBuildsBytesOnTheBusAndLightsTheMask)
 {
     bsp_test::boot([] { run_rows(); });
     sim::run_for_ms(1000);
@@ -135,10 +154,10 @@ TEST(LedInterfaceB, EachCallPutsTheBuildsBytesOnTheBusAndLightsTheMask)
     }
 }
 
-// Heatlog's and Tribeat's calls set the stop and return, so their set-up's
-// next call starts over a pending stop, which the bus reports; the other builds
-// wait long enough.
-TEST(LedInterfaceB, OnlyTheBuildThatDoesNotWaitForItsStopStartsOverAPendingOne)
+// Calls that set the stop and return without waiting make the set-up's next
+// call start over a pending stop, which the bus reports; the other builds wait
+// long enough.
+BUILD_TEST(kInterfaceB, LedInterfaceB, OnlyTheBuildThatDoesNotWaitForItsStopStartsOverAPendingOne)
 {
     testing::internal::CaptureStderr();
     bsp_test::boot();
@@ -151,7 +170,7 @@ TEST(LedInterfaceB, OnlyTheBuildThatDoesNotWaitForItsStopStartsOverAPendingOne)
         ++reports;
     }
     // Two overlaps (red -> blue, blue -> green), each an address write and a start.
-    EXPECT_EQ(reports, bsp_settings::kLedDriver == kHeatlog ? 4u : 0u);
+    EXPECT_EQ(reports, kWrites.end == bsp::LedCallEnd::StopNoWait ? 4u : 0u);
     EXPECT_EQ(bsp_test::all_leds(), (std::array<std::string, 3>{bsp_test::pattern(0, 'o'), bsp_test::pattern(0, 'o'),
                                                                 bsp_test::pattern(0, 'o')}));
 }

@@ -59,19 +59,36 @@ TEST(Ring, NamesAreCopiedUpToSixteenBytes)
 }
 
 namespace limit {
-sched_err_code_t results[30];
+sched_err_code_t results[27];
+uint32_t count_before_kill = 0, count_after_add = 0;
 uint32_t slot_after_kill = 99;
+// The most urgent thread: kills the threads in slots 5 and 2, then adds one,
+// which must take slot 2, the lowest free one.
+void killer()
+{
+    count_before_kill = NumberOfThreads;
+    ZOLKA_KillThread(threadControlBlocks[5].id);
+    ZOLKA_KillThread(threadControlBlocks[2].id);
+    if (ZOLKA_AddThread(&spin_forever, 10, 0, "N") == NO_ERROR) {
+        slot_after_kill = static_cast<uint32_t>(thread_named("N") - threadControlBlocks);
+    }
+    count_after_add = NumberOfThreads;
+    for (;;) zolka_sleep(100);
+}
 } // namespace limit
 
 TEST(Ring, TwentySeventhThreadIsRefusedAndAKilledSlotIsReusedLowestFirst)
 {
-    boot_without_launch([] {
-        for (int i = 0; i < 27; ++i) limit::results[i] = ZOLKA_AddThread(&spin_forever, 10, 0, "T");
+    boot([] {
+        limit::results[0] = ZOLKA_AddThread(&limit::killer, 1, 0, "K");
+        for (int i = 1; i < 27; ++i) limit::results[i] = ZOLKA_AddThread(&spin_forever, 10, 0, "T");
     });
     sim::run_for_ms(20);
     for (int i = 0; i < 26; ++i) EXPECT_EQ(limit::results[i], NO_ERROR) << i;
     EXPECT_EQ(limit::results[26], THREAD_LIMIT_REACHED);
-    EXPECT_EQ(NumberOfThreads, 26u);
+    EXPECT_EQ(limit::count_before_kill, 26u);
+    EXPECT_EQ(limit::slot_after_kill, 2u);
+    EXPECT_EQ(limit::count_after_add, 25u);
 }
 
 TEST(Launch, WithNoThreadReturnsToMain)
@@ -188,10 +205,15 @@ void worker()
         zolka_sleep(2);
     }
 }
+uint32_t idle_runs_while_worker_awake = 0;
+// Counts its runs, and those in which the worker (slot 0) was not asleep.
 void idle_thread()
 {
     for (;;) {
         __atomic_fetch_add(&idle_runs, 1, __ATOMIC_RELAXED);
+        if (!volatile_read(threadControlBlocks[0].asleep)) {
+            __atomic_fetch_add(&idle_runs_while_worker_awake, 1, __ATOMIC_RELAXED);
+        }
     }
 }
 } // namespace idle
@@ -205,6 +227,7 @@ TEST(PriorityScheduler, IdleRunsOnlyWhileEveryMoreUrgentThreadSleeps)
     });
     while (SystemTime < 20) sim::run_for_us(500);
     EXPECT_GT(idle::idle_runs, 0u);
+    EXPECT_EQ(idle::idle_runs_while_worker_awake, 0u);
     EXPECT_GE(idle::worker_runs, 9u);
     for (uint32_t i = 0; i < 20; ++i) EXPECT_TRUE(trace::ran[i] == "W" || trace::ran[i] == "IDLE");
 }

@@ -1,11 +1,16 @@
-// The kernel rules that differ between the deliverables' builds, each checked
-// on the build that has it. This source is compiled once per build; the build
-// is named by ZOLKA_TEST_BUILD, and each table below says what that build does.
+// The kernel rules that differ between the programs' builds, each checked on
+// the builds that have it. This source is compiled once per listed program
+// (ZOLKA_TEST_BUILD names it); each table below is keyed by rule values, and a
+// test that only some rules have exists only in those builds. What each
+// program's build must be is program_kernels.h, checked first.
 #include <gtest/gtest.h>
 
 #include <string_view>
 
+#include "../build_test.h"
 #include "../kernel/kernel_harness.h"
+#include "driverlib.h"
+#include "program_kernels.h"
 #include "virtual_cpu.h"
 
 using namespace kernel_test;
@@ -13,9 +18,12 @@ using namespace zolka_rules;
 
 namespace {
 
-constexpr std::string_view kBuild = ZOLKA_TEST_BUILD;
-constexpr bool kRoundRobin = zolka_settings::kPriorities == Priorities::None;
-constexpr bool kLargerIsUrgent = zolka_settings::kPriorities == Priorities::HigherIsMoreUrgent;
+constexpr const program_kernels::Program* kProgramPtr = program_kernels::find(ZOLKA_TEST_BUILD);
+static_assert(kProgramPtr != nullptr, "every listed program with a kernel of its own has a row in program_kernels.h");
+constexpr program_kernels::Program kProgram = *kProgramPtr;
+constexpr zolka_rules::Kernel kRules = zolka::kBuild;
+constexpr bool kRoundRobin = kRules.priorities == Priorities::None;
+constexpr bool kLargerIsUrgent = kRules.priorities == Priorities::HigherIsMoreUrgent;
 // The least urgent priority, the one the builds' idle threads use.
 constexpr int kIdle = kLargerIsUrgent ? 1 : 255;
 
@@ -31,7 +39,7 @@ void add(void (*entry)(), int priority, const char* name)
 
 void launch_build()
 {
-    if constexpr (kBuild == "paddlelink") {
+    if constexpr (kProgram.launch == program_kernels::LaunchCall::LaunchPriority) {
         ZOLKA_Launch_Priority();
     } else {
         ZOLKA_Launch();
@@ -70,20 +78,34 @@ std::vector<std::string> split(std::string_view names)
     return out;
 }
 
-struct BuildRow {
-    std::string_view build;
-    std::string_view value;
-};
-
-std::string_view row_for(std::initializer_list<BuildRow> rows)
-{
-    for (const BuildRow& row : rows) {
-        if (row.build == kBuild) return row.value;
-    }
-    return {};
-}
-
 } // namespace
+
+TEST(KernelRules, SettingsAreTheProgramsOwn)
+{
+    const zolka_rules::Kernel& want = kProgram.kernel;
+    EXPECT_EQ(kRules.thread_slots, want.thread_slots);
+    EXPECT_EQ(kRules.max_live_threads, want.max_live_threads);
+    EXPECT_EQ(kRules.stack_words, want.stack_words);
+    EXPECT_EQ(kRules.periodic_events, want.periodic_events);
+    EXPECT_EQ(kRules.tick_priority, want.tick_priority);
+    EXPECT_EQ(kRules.switch_priority, want.switch_priority);
+    EXPECT_EQ(kRules.tick_reload, want.tick_reload);
+    EXPECT_EQ(kRules.vector_table, want.vector_table);
+    EXPECT_EQ(kRules.priorities, want.priorities);
+    EXPECT_EQ(kRules.scheduler, want.scheduler);
+    EXPECT_EQ(kRules.ring_insert, want.ring_insert);
+    EXPECT_EQ(kRules.launch, want.launch);
+    EXPECT_EQ(kRules.sleep, want.sleep);
+    EXPECT_EQ(kRules.kill_takes_victim_off_its_semaphore, want.kill_takes_victim_off_its_semaphore);
+    EXPECT_EQ(kRules.semaphores, want.semaphores);
+    EXPECT_EQ(kRules.fifo, want.fifo);
+    EXPECT_EQ(kRules.floating_point_shared_by_all_threads, want.floating_point_shared_by_all_threads);
+    EXPECT_EQ(kRules.interrupt_events.lowest_irq, want.interrupt_events.lowest_irq);
+    EXPECT_EQ(kRules.interrupt_events.highest_irq, want.interrupt_events.highest_irq);
+    EXPECT_EQ(kRules.interrupt_events.highest_priority, want.interrupt_events.highest_priority);
+    EXPECT_EQ(kRules.interrupt_events.bad_irq_result, want.interrupt_events.bad_irq_result);
+    EXPECT_EQ(kRules.interrupt_events.bad_priority_result, want.interrupt_events.bad_priority_result);
+}
 
 // X and then Y, equal and always ready, with an idle thread: which runs after
 // each of the first ten ticks.
@@ -94,36 +116,87 @@ TEST(KernelRules, WhichOfTwoEqualReadyThreadsRuns)
         add(&spin_forever, 4, "Y");
         add(&spin_forever, kIdle, "I");
     });
-    const std::string_view expected = row_for({
-        {"paddlelink", "X X X X X X X X X X"},  // the second ready one in ring order (Y, X) keeps winning
-        {"fusegrid", "X X X X X X X X X X"},    // the first in ring order (X, Y) keeps winning
-        {"chess", "Y X Y X Y X Y X Y X"},       // rotation after the running thread
-        {"golf", "X Y X Y X Y X Y X Y"},
-        {"lumetrail", "X X X X X X X X X X"},   // the running thread keeps the processor
-        {"paddleduo", "X Y X Y X Y X Y X Y"},
-        {"chomper", "X Y X Y X Y X Y X Y"},
-        {"inkrelay", "X Y X Y X Y X Y X Y"},
-        {"rallyon", "Y Y Y Y Y Y Y Y Y Y"},     // first in ring order (Y in front of its equal X)
-        {"heatqueue", "Y I X Y I X Y I X Y"},   // round robin in the order added
-        {"heatlog", "Y I X Y I X Y I X Y"},
-        {"tribeat", "Y I X Y I X Y I X Y"},
-    });
-    ASSERT_FALSE(expected.empty());
+    struct Row {
+        Scheduler scheduler;
+        RingInsert ring_insert;
+        std::string_view ran;
+    };
+    constexpr Row kRows[] = {
+        {Scheduler::HeadSecondOfEquals, RingInsert::BeforeEquals, "X X X X X X X X X X"},  // the second ready one in ring order (Y, X) keeps winning
+        {Scheduler::FirstReadyFromHead, RingInsert::AfterHeadEquals, "X X X X X X X X X X"},  // the first in ring order (X, Y) keeps winning
+        {Scheduler::LowestAfterRunning, RingInsert::BeforeEquals, "Y X Y X Y X Y X Y X"},  // rotation after the running thread
+        {Scheduler::HeadWithRotation, RingInsert::BeforeEquals, "X Y X Y X Y X Y X Y"},
+        {Scheduler::LastLowestInCircuit, RingInsert::BeforeEquals, "X X X X X X X X X X"},  // the running thread keeps the processor
+        {Scheduler::FromMostUrgent, RingInsert::BeforeEquals, "X Y X Y X Y X Y X Y"},
+        {Scheduler::NextThenMoreUrgent, RingInsert::BeforeEquals, "X Y X Y X Y X Y X Y"},
+        {Scheduler::FirstReadyFromHead, RingInsert::FrontOfEqualMax, "Y Y Y Y Y Y Y Y Y Y"},  // first in ring order (Y in front of its equal X)
+        {Scheduler::RoundRobinReady, RingInsert::Append, "Y I X Y I X Y I X Y"},  // round robin in the order added
+        {Scheduler::RoundRobinAll, RingInsert::Append, "Y I X Y I X Y I X Y"},
+    };
+    std::string_view expected;
+    for (const Row& row : kRows) {
+        if (row.scheduler == kRules.scheduler && row.ring_insert == kRules.ring_insert) expected = row.ran;
+    }
+    ASSERT_FALSE(expected.empty()) << "no row for this build's scheduler and ring insertion";
     std::vector<std::string> ran;
     for (uint32_t tick = 1; tick <= 10; ++tick) ran.push_back(running_after_tick(tick));
     EXPECT_EQ(ran, split(expected));
 }
 
 // A more urgent thread that never sleeps keeps the processor from the first switch on.
-TEST(KernelRules, TheMoreUrgentThreadRuns)
+BUILD_TEST(!kRoundRobin, KernelRules, TheMoreUrgentThreadRuns)
 {
-    if constexpr (kRoundRobin) GTEST_SKIP() << "no priorities in this build";
     boot_and_launch([] {
         add(&spin_forever, kLargerIsUrgent ? 5 : 10, "LOW");
         add(&spin_forever, kLargerIsUrgent ? 10 : 5, "HIGH");
         add(&spin_forever, kIdle, "I");
     });
     for (uint32_t tick = 1; tick <= 5; ++tick) EXPECT_EQ(running_after_tick(tick), "HIGH") << "tick " << tick;
+}
+
+namespace launch_rule {
+std::string first;
+void record_first(const char* name)
+{
+    if (first.empty()) first = name;
+    for (;;) {
+    }
+}
+void a() { record_first("A"); }
+void b() { record_first("B"); }
+void c() { record_first("C"); }
+} // namespace launch_rule
+
+// ZOLKA_Launch itself, whichever launch the program's main calls: A (slot 0)
+// is the least urgent, B and C are equal and more urgent; the thread that
+// runs first is the one the build's launch rule names.
+BUILD_TEST(kRules.launch != Launch::SchedulerChoice, KernelRules, LaunchStartsTheThreadItsRuleNames)
+{
+    static std::string head_at_launch;
+    kernel_test::launch = false;
+    boot([] {
+        add(&launch_rule::a, kLargerIsUrgent ? 2 : 9, "A");
+        add(&launch_rule::b, kLargerIsUrgent ? 8 : 3, "B");
+        add(&launch_rule::c, kLargerIsUrgent ? 8 : 3, "C");
+        head_at_launch = name_of(head);
+        ZOLKA_Launch();
+    });
+    sim::run_for_us(500);   // less than a tick: no switch yet
+    struct Row {
+        Launch rule;
+        std::string expected;
+    };
+    const Row kRows[] = {
+        {Launch::Slot0, "A"},
+        {Launch::Head, head_at_launch},
+        // The first of the most urgent met walking the ring on from slot 0: C, the
+        // later of the two equals, stands before B in the ring.
+        {Launch::MostUrgentFromSlot0, "C"},
+    };
+    for (const Row& row : kRows) {
+        if (row.rule == kRules.launch) EXPECT_EQ(launch_rule::first, row.expected);
+    }
+    if (!kRoundRobin && kRules.launch == Launch::Head) EXPECT_NE(head_at_launch, "A");
 }
 
 namespace sleeping {
@@ -146,16 +219,15 @@ void sleeper()
 }
 } // namespace sleeping
 
-TEST(KernelRules, SleepWakesAtTheBuildsTick)
+BUILD_TEST(kRules.sleep != Sleep::None, KernelRules, SleepWakesAtTheBuildsTick)
 {
-    if constexpr (zolka_settings::kSleep == Sleep::None) GTEST_SKIP() << "no sleep in this build";
     boot_and_launch([] {
         add(&sleeping::sleeper, kLargerIsUrgent ? 10 : 1, "S");
         add(&spin_forever, kIdle, "I");
     });
     sim::run_for_ms(80);
     EXPECT_EQ(sleeping::woke - sleeping::asked, 5u);   // the fifth tick after the call, in every build
-    if constexpr (zolka_settings::kSleep == Sleep::AtEqualTime) {
+    if constexpr (kRules.sleep == Sleep::AtEqualTime) {
         EXPECT_EQ(sleeping::zero_woke, UINT32_MAX) << "0 ms waits until SystemTime wraps";
     } else {
         EXPECT_EQ(sleeping::zero_woke, sleeping::zero_asked + 1) << "0 ms wakes at the next tick";
@@ -181,11 +253,7 @@ TEST(KernelRules, ThreadLimit)
         }
     });
     sim::run_for_ms(20);
-    const std::string_view expected = row_for({{"paddlelink", "26"}, {"fusegrid", "24"}, {"chess", "25"},
-                                               {"golf", "23"}, {"lumetrail", "23"}, {"paddleduo", "20"},
-                                               {"chomper", "20"}, {"inkrelay", "9"}, {"rallyon", "25"},
-                                               {"heatqueue", "6"}, {"heatlog", "6"}, {"tribeat", "6"}});
-    EXPECT_EQ(std::to_string(limit::accepted), expected);
+    EXPECT_EQ(limit::accepted, kRules.max_live_threads);
     EXPECT_EQ(limit::refused, THREAD_LIMIT_REACHED);
 }
 
@@ -196,16 +264,17 @@ uint32_t count = 0;
 void killer()
 {
     zolka_sleep(2);
-    if constexpr (kBuild == "fusegrid" || kBuild == "golf") {
+    using program_kernels::KillAllCall;
+    if constexpr (kProgram.kill_all == KillAllCall::KillAllOtherThreads) {
         first = ZOLKA_KillAllOtherThreads();
         second = ZOLKA_KillAllOtherThreads();
-    } else if constexpr (kBuild == "lumetrail") {
+    } else if constexpr (kProgram.kill_all == KillAllCall::KillAllThreads) {
         first = ZOLKA_KillAllThreads();
         second = ZOLKA_KillAllThreads();
-    } else if constexpr (kBuild == "chess") {
+    } else if constexpr (kProgram.kill_all == KillAllCall::KillAll) {
         first = ZOLKA_KillAll();
         second = ZOLKA_KillAll();
-    } else if constexpr (kBuild == "rallyon") {
+    } else if constexpr (kProgram.kill_all == KillAllCall::KillAllById) {
         KillAll(GetThreadId());
         first = second = 0;
     } else {
@@ -218,9 +287,8 @@ void killer()
 }
 } // namespace kill_all
 
-TEST(KernelRules, KillAllResultsAndWhatIsLeftAlive)
+BUILD_TEST(kProgram.kill_all != program_kernels::KillAllCall::None, KernelRules, KillAllResultsAndWhatIsLeftAlive)
 {
-    if constexpr (kRoundRobin) GTEST_SKIP() << "the exercise programs kill no threads";
     boot_and_launch([] {
         add(&spin_forever, kLargerIsUrgent ? 3 : 7, "A");
         add(&kill_all::killer, kLargerIsUrgent ? 9 : 2, "K");
@@ -228,11 +296,22 @@ TEST(KernelRules, KillAllResultsAndWhatIsLeftAlive)
         add(&spin_forever, kIdle, "IDLE");
     });
     sim::run_for_ms(40);
-    const std::string_view expected = row_for({
-        {"paddlelink", "0 0 K"}, {"fusegrid", "0 -10 K"}, {"chess", "0 -5 K"}, {"golf", "0 -10 K"},
-        {"lumetrail", "0 -5 K"}, {"paddleduo", "0 0 K"}, {"chomper", "0 0 K"}, {"inkrelay", "0 0 K"},
-        {"rallyon", "0 0 K IDLE"},   // the priority-1 idle thread survives
-    });
+    using program_kernels::KillAllCall;
+    struct Row {
+        KillAllCall call;
+        std::string_view results_and_left;
+    };
+    constexpr Row kRows[] = {
+        {KillAllCall::KillAllOthers, "0 0 K"},
+        {KillAllCall::KillAllOtherThreads, "0 -10 K"},
+        {KillAllCall::KillAllThreads, "0 -5 K"},
+        {KillAllCall::KillAll, "0 -5 K"},
+        {KillAllCall::KillAllById, "0 0 K IDLE"},   // the priority-1 idle thread survives
+    };
+    std::string_view expected;
+    for (const Row& row : kRows) {
+        if (row.call == kProgram.kill_all) expected = row.results_and_left;
+    }
     std::string got = std::to_string(kill_all::first) + " " + std::to_string(kill_all::second);
     for (const std::string& name : kill_all::left) got += " " + name;
     EXPECT_EQ(got, expected);
@@ -252,18 +331,32 @@ void handler() {}
 
 TEST(KernelRules, InterruptEventRangesAndRefusals)
 {
-    const std::string_view expected = row_for({
-        {"paddlelink", "0 0 0 0 -6 -7 -6 -6"},   // ZOLKA_AddAperiodicEvent_Priority
-        {"fusegrid", "0 0 0 0 -6 -7 -6 -6"},     // ZOLKA_AddAPeriodicEvent from here on
-        {"chess", "-6 0 0 -6 -6 -7 -6 -6"},
-        {"rallyon", "-1 0 0 -1 -1 -2 -1 -1"},
-    });
-    if (expected.empty()) GTEST_SKIP() << "this build's applications install no interrupt events";
+    // Keyed by the range: lowest and highest interrupt, highest priority, and the two refusals.
+    struct Row {
+        InterruptEventRange range;
+        std::string_view results;
+    };
+    constexpr Row kRows[] = {
+        {{0, 40, 6, -6, -7}, "0 0 0 0 -6 -7 -6 -6"},
+        {{1, 39, 6, -6, -7}, "-6 0 0 -6 -6 -7 -6 -6"},
+        {{1, 39, 6, -1, -2}, "-1 0 0 -1 -1 -2 -1 -1"},
+    };
+    std::string_view expected;
+    for (const Row& row : kRows) {
+        const InterruptEventRange& r = kRules.interrupt_events;
+        if (row.range.lowest_irq == r.lowest_irq && row.range.highest_irq == r.highest_irq &&
+            row.range.highest_priority == r.highest_priority && row.range.bad_irq_result == r.bad_irq_result &&
+            row.range.bad_priority_result == r.bad_priority_result) {
+            expected = row.results;
+        }
+    }
+    ASSERT_FALSE(expected.empty()) << "no row for this build's interrupt event range";
     boot_without_launch([] {
         for (size_t i = 0; i < std::size(irq::kCases); ++i) {
             const auto& c = irq::kCases[i];
-            irq::results[i] = kBuild == "paddlelink" ? ZOLKA_AddAperiodicEvent_Priority(&irq::handler, c.priority, c.irq)
-                                                     : ZOLKA_AddAPeriodicEvent(&irq::handler, c.priority, c.irq);
+            irq::results[i] = kProgram.events == program_kernels::EventCall::AperiodicPriority
+                                  ? ZOLKA_AddAperiodicEvent_Priority(&irq::handler, c.priority, c.irq)
+                                  : ZOLKA_AddAPeriodicEvent(&irq::handler, c.priority, c.irq);
         }
     });
     sim::run_for_ms(20);
@@ -287,18 +380,37 @@ TEST(KernelRules, TickVectorTableAndFloatingPointSetUp)
     sim::run_for_ms(30);
     ASSERT_TRUE(startup::launched);
     EXPECT_EQ(uint32_t(SYSTICK_LOAD), 47999u);
-    const std::string_view priorities = row_for({{"chess", "6 7"}, {"golf", "4 4"}, {"rallyon", "6 7"}});
-    const std::string expected = priorities.empty() ? "7 7" : std::string(priorities);
-    EXPECT_EQ(std::to_string(SCB_SHPR_BYTE(kExceptionSysTick) >> 5) + " " +
-                  std::to_string(SCB_SHPR_BYTE(kExceptionPendSv) >> 5), expected);
+    EXPECT_EQ(SCB_SHPR_BYTE(kExceptionSysTick) >> 5, kRules.tick_priority);
+    EXPECT_EQ(SCB_SHPR_BYTE(kExceptionPendSv) >> 5, kRules.switch_priority);
     const bool ram_table = uint32_t(SCB_VTOR) == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(RamVectorTable));
-    const bool expects_ram_table = !(kBuild == "chomper" || kRoundRobin);
-    EXPECT_EQ(ram_table, expects_ram_table);
+    EXPECT_EQ(ram_table, kRules.vector_table != VectorTable::None);
     const bool stacking = (uint32_t(FPU_FPCCR) & 0xC0000000u) != 0;
-    EXPECT_EQ(stacking, kBuild != "golf");
+    EXPECT_EQ(stacking, !kRules.floating_point_shared_by_all_threads);
 }
 
-namespace lumetrail_kill {
+// The tick's reload at another clock: MCLK halved to 24 MHz before launch. A
+// reload derived from the clock follows it (1 ms is 24000 cycles); a fixed one
+// stays at 48000 cycles.
+TEST(KernelRules, TickReloadAtAnotherClock)
+{
+    boot_and_launch([] {
+        CS_initClockSignal(CS_MCLK, CS_HFXTCLK_SELECT, CS_CLOCK_DIVIDER_2);
+        add(&startup::thread, 3, "T");
+    });
+    sim::run_for_ms(30);
+    ASSERT_TRUE(startup::launched);
+    ASSERT_EQ(CS_getMCLK(), 24000000u);
+    struct Row {
+        TickReload rule;
+        uint32_t load;
+    };
+    constexpr Row kRows[] = {{TickReload::FromClock, 23999u}, {TickReload::Fixed48000, 47999u}};
+    for (const Row& row : kRows) {
+        if (row.rule == kRules.tick_reload) EXPECT_EQ(uint32_t(SYSTICK_LOAD), row.load);
+    }
+}
+
+namespace blocked_kill {
 semaphore_t s;
 int32_t count_after_kill = 99;
 void waiter()
@@ -313,20 +425,19 @@ void killer()
     count_after_kill = s;
     for (;;) zolka_sleep(100);
 }
-} // namespace lumetrail_kill
+} // namespace blocked_kill
 
-TEST(KernelRules, KillingABlockedThreadAndItsSemaphore)
+BUILD_TEST(kProgram.kill_all != program_kernels::KillAllCall::None, KernelRules, KillingABlockedThreadAndItsSemaphore)
 {
-    if constexpr (kRoundRobin) GTEST_SKIP() << "the exercise programs kill no threads";
     boot_and_launch([] {
-        ZOLKA_InitSemaphore(&lumetrail_kill::s, 0);
-        add(&lumetrail_kill::waiter, kLargerIsUrgent ? 9 : 1, "W");
-        add(&lumetrail_kill::killer, kLargerIsUrgent ? 8 : 2, "K");
+        ZOLKA_InitSemaphore(&blocked_kill::s, 0);
+        add(&blocked_kill::waiter, kLargerIsUrgent ? 9 : 1, "W");
+        add(&blocked_kill::killer, kLargerIsUrgent ? 8 : 2, "K");
         add(&spin_forever, kIdle, "IDLE");
     });
     sim::run_for_ms(30);
-    // Lumetrail's kill takes the victim off its semaphore; the others leave it counted.
-    EXPECT_EQ(lumetrail_kill::count_after_kill, kBuild == "lumetrail" ? 0 : -1);
+    // A kill that takes the victim off its semaphore gives its unit back; otherwise it stays counted.
+    EXPECT_EQ(blocked_kill::count_after_kill, kRules.kill_takes_victim_off_its_semaphore ? 0 : -1);
 }
 
 namespace fifo {
@@ -338,7 +449,7 @@ void body()
     init_results[0] = ZOLKA_InitFIFO(4);
     for (uint32_t w = 1; w <= 17; ++w) writeFIFO(0, w);
     lost = FIFOs[0].LostData;
-    const uint32_t queued = kBuild == "heatlog" ? 16 : 15;
+    const uint32_t queued = kRules.fifo == Fifo::KeepSixteen ? 16 : 15;
     for (uint32_t i = 0; i < queued; ++i) read_back.push_back(readFIFO(0));
     init_results[1] = ZOLKA_InitFIFO(2);
     init_results[2] = static_cast<int32_t>(FIFOs[0].LostData);
@@ -347,29 +458,28 @@ void body()
 }
 } // namespace fifo
 
-TEST(KernelRules, FifoKeepsTheNewestWords)
+// The FIFO tests run on the round-robin builds that sleep (their threads take turns in the order added).
+constexpr bool kFifoBuild = kRoundRobin && kRules.sleep != Sleep::None;
+
+BUILD_TEST(kFifoBuild, KernelRules, FifoKeepsTheNewestWords)
 {
-    if constexpr (!(kBuild == "heatqueue" || kBuild == "heatlog")) GTEST_SKIP() << "no FIFOs in this build";
     boot_and_launch([] {
         ZOLKA_InitFIFO(0);
         add(&fifo::body, 0, "F");
         add(&spin_forever, 0, "I");
     });
     sim::run_for_ms(30);
-    const bool sixteen = kBuild == "heatlog";
+    const bool sixteen = kRules.fifo == Fifo::KeepSixteen;
     std::vector<uint32_t> expected;
     for (uint32_t w = sixteen ? 2 : 3; w <= 17; ++w) expected.push_back(w);
     EXPECT_EQ(fifo::read_back, expected);
     EXPECT_EQ(fifo::lost, sixteen ? 1u : 2u);
     EXPECT_EQ(fifo::init_results[0], sixteen ? -1 : 2);
     EXPECT_EQ(fifo::init_results[1], sixteen ? 2 : 1);
-    if (sixteen) {
-        ZOLKA_InitFIFO(0);
-    }
-    EXPECT_EQ(fifo::init_results[2], sixteen ? 1 : 2) << "Heatlog keeps its loss count across a reset";
+    EXPECT_EQ(fifo::init_results[2], sixteen ? 1 : 2) << "sixteen-word FIFOs keep their loss count across a reset";
 }
 
-namespace tribeat {
+namespace spinning_wait {
 semaphore_t s;
 volatile bool passed = false;
 std::vector<std::string> ran;
@@ -388,38 +498,36 @@ void signaller()
     for (;;) {
     }
 }
-} // namespace tribeat
+} // namespace spinning_wait
 
-TEST(KernelRules, TribeatRunsEveryThreadInTurnAndItsWaitsSpin)
+BUILD_TEST(kRules.semaphores == Semaphores::Spinning, KernelRules, RoundRobinRunsEveryThreadInTurnAndWaitsSpin)
 {
-    if constexpr (kBuild != "tribeat") GTEST_SKIP() << "Tribeat only";
     boot_and_launch([] {
-        ZOLKA_InitSemaphore(&tribeat::s, 0);
-        add(&tribeat::waiter, 0, "W");
-        add(&tribeat::signaller, 0, "S");
+        ZOLKA_InitSemaphore(&spinning_wait::s, 0);
+        add(&spinning_wait::waiter, 0, "W");
+        add(&spinning_wait::signaller, 0, "S");
     });
     std::vector<std::string> ran;
     for (uint32_t tick = 1; tick <= 6; ++tick) ran.push_back(running_after_tick(tick));
     // The waiter, spinning in its wait, still gets every other tick.
     EXPECT_EQ(ran, split("S W S W S W"));
-    EXPECT_FALSE(tribeat::passed);
+    EXPECT_FALSE(spinning_wait::passed);
     sim::run_for_ms(20);
-    EXPECT_TRUE(tribeat::passed);
-    EXPECT_EQ(tribeat::s, 0);
+    EXPECT_TRUE(spinning_wait::passed);
+    EXPECT_EQ(spinning_wait::s, 0);
 }
 
-namespace chess_idle {
+namespace idle_255 {
 void worker()
 {
     for (;;) zolka_sleep(10);
 }
-} // namespace chess_idle
+} // namespace idle_255
 
-TEST(KernelRules, ChessKeepsTheRunningThreadWhenOnlyThe255ThreadIsReady)
+BUILD_TEST(kRules.scheduler == Scheduler::LowestAfterRunning, KernelRules, KeepsTheRunningThreadWhenOnlyThe255ThreadIsReady)
 {
-    if constexpr (kBuild != "chess") GTEST_SKIP() << "chess only";
     boot_and_launch([] {
-        add(&chess_idle::worker, 3, "W");
+        add(&idle_255::worker, 3, "W");
         add(&spin_forever, 255, "IDLE");
     });
     for (uint32_t tick = 2; tick <= 8; ++tick) EXPECT_EQ(running_after_tick(tick), "W") << "tick " << tick;
@@ -443,9 +551,8 @@ void reader()
 }
 } // namespace fifo_race
 
-TEST(KernelRules, FifoStaysConsistentUnderAnOverfillingPeriodicWriter)
+BUILD_TEST(kFifoBuild, KernelRules, FifoStaysConsistentUnderAnOverfillingPeriodicWriter)
 {
-    if constexpr (!(kBuild == "heatqueue" || kBuild == "heatlog")) GTEST_SKIP() << "no FIFOs in this build";
     fifo_race::seen.reserve(100000);
     boot_and_launch([] {
         ZOLKA_InitFIFO(1);
@@ -459,9 +566,9 @@ TEST(KernelRules, FifoStaysConsistentUnderAnOverfillingPeriodicWriter)
     for (size_t i = 1; i < fifo_race::seen.size(); ++i) ASSERT_GT(fifo_race::seen[i], fifo_race::seen[i - 1]) << i;
 }
 
-// golf's switch (priority 4) is more urgent than an interrupt event at 6: a
+// A switch at priority 4 is more urgent than an interrupt event at 6: a
 // tick inside that event's handler must not switch threads under it.
-namespace golf_event {
+namespace urgent_switch {
 volatile uint32_t entries = 0, exits = 0, ticks_inside = 0;
 tcb_t* volatile at_entry = nullptr;
 tcb_t* volatile at_exit = nullptr;
@@ -483,24 +590,25 @@ void raise_at_5ms()
 {
     if (SystemTime == 5) NVIC_ISPR(0) = 1u << WDT_A_IRQn;
 }
-} // namespace golf_event
+} // namespace urgent_switch
 
-TEST(KernelRules, NoSwitchInsideAnInterruptEventLessUrgentThanTheSwitch)
+// Only where the switch is more urgent than some interrupt events.
+BUILD_TEST(kRules.switch_priority < kRules.interrupt_events.highest_priority, KernelRules,
+           NoSwitchInsideAnInterruptEventLessUrgentThanTheSwitch)
 {
-    if constexpr (kBuild != "golf") GTEST_SKIP() << "golf only: its switch is more urgent than some events";
     boot_and_launch([] {
-        ZOLKA_AddAperiodicEvent_Priority(&golf_event::slow_handler, 6, WDT_A_IRQn);
-        ZOLKA_AddPeriodicEvent(&golf_event::raise_at_5ms, 1);
+        ZOLKA_AddAperiodicEvent_Priority(&urgent_switch::slow_handler, 6, WDT_A_IRQn);
+        ZOLKA_AddPeriodicEvent(&urgent_switch::raise_at_5ms, 1);
         add(&spin_forever, 4, "X");
         add(&spin_forever, 4, "Y");
     });
     sim::run_for_ms(30);
-    ASSERT_EQ(golf_event::entries, 1u);
-    ASSERT_EQ(golf_event::exits, 1u);
-    EXPECT_EQ(golf_event::at_entry, golf_event::at_exit);
+    ASSERT_EQ(urgent_switch::entries, 1u);
+    ASSERT_EQ(urgent_switch::exits, 1u);
+    EXPECT_EQ(urgent_switch::at_entry, urgent_switch::at_exit);
     // Had a switch left the handler suspended on its thread's stack while
     // another thread ran, it would have ended late.
-    EXPECT_EQ(golf_event::ticks_inside, 3u);
+    EXPECT_EQ(urgent_switch::ticks_inside, 3u);
     // Threads still take turns afterwards.
     std::vector<std::string> ran;
     for (uint32_t tick = SystemTime + 1; ran.size() < 4; ++tick) ran.push_back(running_after_tick(tick));

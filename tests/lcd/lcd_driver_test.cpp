@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../build_test.h"
+#include "bsp_build.h"
 #include "lcd_harness.h"
 
 using namespace lcd_test;
@@ -267,8 +269,8 @@ TEST(LcdDriver, RectanglesFillExactlyTheBuildsPixels)
     EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
 }
 
-#if defined(LCD_TEST_BUILD_chess)
-TEST(LcdDriver, ChessSetsTheFullScreenWindowAgainAfterARectangle)
+BUILD_TEST(lcd_settings::kBuild.rectangle == lcd::RectangleRule::InclusiveOnPanel, LcdDriver,
+           TheFullScreenWindowIsSetAgainAfterARectangle)
 {
     run([] { LCD_DrawRectangle(10, 20, 30, 40, kInk); });
     EXPECT_EQ(display().reg(0x50), 0);
@@ -276,7 +278,6 @@ TEST(LcdDriver, ChessSetsTheFullScreenWindowAgainAfterARectangle)
     EXPECT_EQ(display().reg(0x52), 0);
     EXPECT_EQ(display().reg(0x53), 0x13F);
 }
-#endif
 
 TEST(LcdDriver, ClearFillsTheWholePanelInOneBurst)
 {
@@ -487,9 +488,8 @@ TEST(LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
     static const std::vector<P> places = build("fusegrid")
         ? std::vector<P>{{5, 5}, {160, 120}, {300, 200}, {300, 239}}   // its conversion tops out at x 304
         : std::vector<P>{{5, 5}, {160, 120}, {300, 200}, {319, 239}};
-    static const std::string panel = build("golf") ? "reference" : std::string(kBuildName);
     run([] {
-        touch().set_calibration(sim::panel_named(panel));
+        touch().set_calibration(sim::panel_inverting(lcd_settings::kBuild));
         for (const P& p : places) {
             touch().touch(p.first, p.second);
             touch_results.push_back(read_touch());
@@ -500,10 +500,14 @@ TEST(LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
 }
 #endif
 
-#if defined(LCD_TEST_BUILD_lumetrail) || defined(LCD_TEST_BUILD_paddleduo) || defined(LCD_TEST_BUILD_chomper)
-// The deliverables whose bring-up starts the display: after BSP_InitBoard
-// the panel is on and black, with the pen line as the build arms it.
-TEST(LcdDriver, BringUpStartsTheDisplay)
+// The bring-ups that start the display: after BSP_InitBoard the panel is on
+// and black, with the pen line as the build arms it.
+constexpr bool kBringUpWithPen = bsp::kBuild.bring_up == bsp::BringUp::LedsThenDisplay ||
+                                 bsp::kBuild.bring_up == bsp::BringUp::LedsFirstDisplayWithPen;
+constexpr bool kBringUpStartsDisplay =
+    kBringUpWithPen || bsp::kBuild.bring_up == bsp::BringUp::LedsFirstDisplayWithoutPen;
+
+BUILD_TEST(kBringUpStartsDisplay, LcdDriver, BringUpStartsTheDisplay)
 {
     static uint8_t pen_interrupt = 0, pen_pull_up = 0;
     static bool port4_line = false;
@@ -517,10 +521,9 @@ TEST(LcdDriver, BringUpStartsTheDisplay)
     while (!sim::main_returned()) sim::run_for_ms(100);
     EXPECT_TRUE(display().showing());
     EXPECT_EQ(difference(capture(), blank(0x0000)), "");
-    // Lumetrail and Paddleduo start it with the pen interrupt armed, Chomper without.
-    EXPECT_EQ(pen_interrupt != 0, !build("chomper"));
-    EXPECT_EQ(pen_pull_up != 0, !build("chomper"));
-    // Lumetrail's build enables the port-4 line; Paddleduo's leaves it off, Chomper arms no pen.
-    EXPECT_EQ(port4_line, build("lumetrail"));
+    // Started with the pen, the pin is pulled up and its interrupt armed; the
+    // port-4 line is enabled only by a driver whose pen line turns it on.
+    EXPECT_EQ(pen_interrupt != 0, kBringUpWithPen);
+    EXPECT_EQ(pen_pull_up != 0, kBringUpWithPen);
+    EXPECT_EQ(port4_line, kBringUpWithPen && lcd_settings::kBuild.pen_line == lcd::PenLine::PullUpInterruptOn);
 }
-#endif

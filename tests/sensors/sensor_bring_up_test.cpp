@@ -1,4 +1,4 @@
-// Bring-up of one build (its deliverable's bsp_settings.h) on the simulated
+// Bring-up of one build (its program's bsp_settings.h) on the simulated
 // board: it completes, every sensor it starts acknowledges each byte and ends
 // in the settings the start-ups give it, the sensor APIs read the parts'
 // identities, and the models saw nothing the parts would refuse. A build
@@ -9,7 +9,7 @@
 
 #include "bme280_support.h"
 #include "bmi160_support.h"
-#include "bsp_settings.h"
+#include "bsp_build.h"
 #include "bsp_test_board.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 s8 accel_status = -1;
 s16 accel_z = 0;
 
-bool starts_sensors() { return bsp_settings::kBringUp != BringUp::NoSensors; }
+bool starts_sensors() { return bsp::kBuild.bring_up != bsp::BringUp::NoSensors; }
 
 } // namespace
 

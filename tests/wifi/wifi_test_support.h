@@ -7,8 +7,8 @@
 // Two-board tests pace every board to the wall clock, so the boards meet as
 // on the air; their checks are on board time, never on host time.
 //
-// Each test program has a network of its own (its Wi-Fi settings), and its
-// tests run one at a time, so no two tests want the same loopback address.
+// Every test runs in a network of its own (scripts/own_network.sh), so tests
+// side by side never want the same loopback address.
 #pragma once
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -119,7 +119,7 @@ private:
     {
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_port = htons(sim::wifi::kAirPort);
+        a.sin_port = htons(sim::wifi::run_network().air_port);
         a.sin_addr.s_addr = htonl(sim::wifi::loopback_of(address));
         return a;
     }

@@ -2,15 +2,18 @@
 # The window front-end: a program opens its window under a virtual display
 # (Xvfb), runs and writes a screenshot of the window; without a display the
 # window is refused, while a headless run works and the program does not
-# load SDL at all.
-# usage: window_smoke.sh <program> <output folder>
+# load SDL at all. Given the launcher of a run's own network, the program
+# runs through it, as ./run.sh starts programs: the display outside the run's
+# network namespace must still be reached.
+# usage: window_smoke.sh <program> <output folder> [<own_network.sh>]
 set -euo pipefail
 program=$1
 out=$2
+launch=${3:-}
 mkdir -p "$out"
 rm -f "$out/window.png" "$out/lcd.png"
 
-xvfb-run -a -s "-screen 0 1280x800x24" "$program" --window --run-ms 1500 \
+xvfb-run -a -s "-screen 0 1280x800x24" ${launch:+"$launch"} "$program" --window --run-ms 1500 \
     --window-screenshot "$out/window.png" --screenshot "$out/lcd.png"
 test -s "$out/window.png" || { echo "no window screenshot"; exit 1; }
 test -s "$out/lcd.png" || { echo "no LCD screenshot"; exit 1; }

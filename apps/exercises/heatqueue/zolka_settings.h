@@ -1,27 +1,18 @@
 // Heatqueue's kernel: round robin among ready threads, six periodic events, FIFOs.
 #pragma once
-#include <cstdint>
-
 #include "zolka_rules.h"
 
 namespace zolka_settings {
 using namespace zolka_rules;
-constexpr uint32_t kThreadSlots = 6;
-constexpr uint32_t kMaxLiveThreads = 6;
-constexpr uint32_t kStackWords = 1024;
-constexpr uint32_t kPeriodicEvents = 6;
-constexpr uint32_t kTickPriority = 7;
-constexpr uint32_t kSwitchPriority = 7;
-constexpr bool kFixedTickReload = true;          // 48000 cycles, not derived from the clock
-constexpr VectorTable kVectorTable = VectorTable::None;
-constexpr Priorities kPriorities = Priorities::None;
-constexpr Scheduler kScheduler = Scheduler::RoundRobinReady;
-constexpr RingInsert kRingInsert = RingInsert::Append;
-constexpr Launch kLaunch = Launch::Slot0;
-constexpr Sleep kSleep = Sleep::AtEqualTime;
-constexpr bool kKillTakesVictimOffItsSemaphore = false;
-constexpr Semaphores kSemaphores = Semaphores::Blocking;
-constexpr Fifo kFifo = Fifo::KeepFifteen;
-constexpr bool kFloatingPointSharedByAllThreads = false;
-constexpr InterruptEventRange kInterruptEvents = {0, 40, 6, -6, -7};
+constexpr Kernel kKernel{
+    .thread_slots = 6,
+    .max_live_threads = 6,
+    .stack_words = 1024,
+    .periodic_events = 6,
+    .tick_reload = TickReload::Fixed48000,
+    .vector_table = VectorTable::None,
+    .priorities = Priorities::None,
+    .scheduler = Scheduler::RoundRobinReady,
+    .ring_insert = RingInsert::Append,
+};
 } // namespace zolka_settings

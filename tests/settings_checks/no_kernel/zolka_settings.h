@@ -1,0 +1,3 @@
+// A kernel settings header that forgets its kernel.
+#pragma once
+#include "zolka_rules.h"
