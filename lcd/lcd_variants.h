@@ -112,6 +112,9 @@ struct Build {
     // Parameters of the scaled and linear conversions (see TouchConversion).
     TouchAxis touch_x{0, 4096};
     TouchAxis touch_y{0, 4096};
+    // A raw conversion whose points the program maps itself, linearly with
+    // touch_x and touch_y (the simulated panel inverts that mapping).
+    bool touch_mapped_by_program = false;
     // ScaledByFactor: pixel = raw * touch_factor * span, plus touch_x_shift on x.
     double touch_factor = 1.0 / 4096;
     int32_t touch_x_shift = 0;

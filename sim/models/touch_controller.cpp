@@ -48,6 +48,25 @@ std::function<double(double)> band_corrected_axis(int32_t span, int32_t divisor,
         return (best + 0.5) * divisor / span;
     };
 }
+// The raw sample of a conversion that reads the reply's second byte divided
+// by 16: the low five bits come back halved, so only values whose low five
+// bits are 0..15 can be read. The sample reading as the reachable value
+// nearest the one wanted, for a linear mapping that the program applies.
+std::function<double(double)> linear_through_fine_reads(double span, lcd::TouchAxis axis)
+{
+    return [=](double p) {
+        const auto pixel = static_cast<int64_t>(std::floor(p));
+        const double wanted = (axis.offset + (p + 0.5) * axis.divisor) / span;
+        int64_t best = -1;
+        for (int64_t read = 0; read < 4096; ++read) {
+            if ((read & 0x1F) > 15) continue;
+            if ((static_cast<int64_t>(span) * read - axis.offset) / axis.divisor != pixel) continue;
+            if (best < 0 || std::abs(read - wanted) < std::abs(best - wanted)) best = read;
+        }
+        if (best < 0) return linear(span, axis)(p);
+        return static_cast<double>((best & ~int64_t{0x1F}) | ((best & 0x1F) << 1));
+    };
+}
 } // namespace
 
 PanelCalibration reference_panel()
@@ -77,6 +96,13 @@ PanelCalibration panel_inverting(const lcd::Build& build)
     case TouchConversion::RawAverageOf16:
     case TouchConversion::RawSingleFine:
     case TouchConversion::RawSingleQuiet:
+        if (build.touch_mapped_by_program && build.touch == TouchConversion::RawSingleFine) {
+            return {"mapped by the program", linear_through_fine_reads(kSpanX, build.touch_x),
+                    linear_through_fine_reads(kSpanY, build.touch_y)};
+        }
+        if (build.touch_mapped_by_program) {
+            return {"mapped by the program", linear(kSpanX, build.touch_x), linear(kSpanY, build.touch_y)};
+        }
         break;
     }
     return reference_panel();
