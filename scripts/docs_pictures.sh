@@ -7,11 +7,12 @@
 #   golf-aiming.png         the host aiming at the hole, and its screen after its win
 #   golf-host-won.png       (apps/golf/demo_round.yaml, fourth and sixth screenshots)
 #   window.png              the display demonstration in its window after 7 s, under Xvfb
+#   chomper.png             Chomper's demonstration (apps/chomper/demo.yaml) after the tunnel
 # Networked boards run in a network namespace of their own when one can be made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset sim >/dev/null
-cmake --build --preset sim --target lcd_test_picture lcd_demo paddlelink golf >/dev/null
+cmake --build --preset sim --target lcd_test_picture lcd_demo paddlelink golf chomper >/dev/null
 
 ZOLKA_UPDATE_DOCS=1 ctest --test-dir build/sim -R '^lcd_test_picture:' >/dev/null
 
@@ -35,6 +36,11 @@ cp build/docs-pictures/paddlelink/client-3-game.png docs/paddlelink-client.png
 two_board_demo golf apps/golf/demo_round.yaml
 cp build/docs-pictures/golf/host-4-aiming.png docs/golf-aiming.png
 cp build/docs-pictures/golf/host-6-won.png docs/golf-host-won.png
+
+demo=build/docs-pictures/chomper
+rm -rf "$demo"
+build/sim/apps/chomper/chomper --scenario apps/chomper/demo.yaml --output "$(pwd)/$demo" >/dev/null
+cp "$demo/3-through-the-tunnel.png" docs/chomper.png
 
 xvfb-run -a -s "-screen 0 1280x800x24" build/sim/apps/lcd_demo/lcd_demo --window --run-ms 7000 \
     --window-screenshot docs/window.png >/dev/null
