@@ -13,29 +13,29 @@ constexpr uint32_t kJoystickPeriodMs = 25;
 constexpr uint32_t kDrawPeriodMs = 30;
 
 // One rectangle of a sprite, relative to the reference point (inclusive).
-struct Part {
+struct SpriteRect {
     int8_t x0, x1, y0, y1;
     uint16_t colour;
 };
 
-constexpr Part kCatBody[] = {
+constexpr SpriteRect kCatBody[] = {
     {-5, 5, -16, -8, 0xF800},  {-3, 3, -7, 3, 0x7FFF},    {-3, -1, 4, 14, 0xF800},
     {1, 3, 4, 14, 0xF800},     {-4, -2, -19, -17, 0xFD20}, {2, 4, -19, -17, 0xFD20},
 };
-// Facing right; facing left mirrors every part about the reference column.
-constexpr Part kCatFacing[] = {
+// Facing right; facing left mirrors every rectangle about the reference column.
+constexpr SpriteRect kCatFacing[] = {
     {4, 7, -5, -2, 0x07E0},     {2, 4, -14, -12, 0x0197}, {-6, -4, 1, 3, 0xF11F},  {-9, -7, 0, 2, 0xF800},
     {-10, -8, -1, 1, 0xF11F},   {-11, -9, -2, 0, 0xF800}, {-12, -10, -3, -1, 0xF11F},
 };
-constexpr Part kRobotBody[] = {
+constexpr SpriteRect kRobotBody[] = {
     {-4, 4, -4, 4, 0xF800},      {-6, -5, 0, 4, 0x0197},     {5, 6, 0, 4, 0x0197},      {-12, 12, 5, 6, 0xFFE0},
     {-15, 15, 7, 13, 0x0197},    {-12, 12, 14, 15, 0xFFE0},  {-19, -16, 7, 13, 0xF800}, {16, 19, 7, 13, 0xF800},
     {-12, -6, 24, 27, 0x0197},   {6, 12, 24, 27, 0x0197},    {-10, 10, 14, 24, 0xF11F},
 };
-constexpr Part kRobotLeftBar = {-21, -20, 0, 20, 0xF800};
-constexpr Part kRobotRightBar = {20, 21, 0, 20, 0xF800};
+constexpr SpriteRect kRobotLeftBar = {-21, -20, 0, 20, 0xF800};
+constexpr SpriteRect kRobotRightBar = {20, 21, 0, 20, 0xF800};
 
-void FillPart(int16_t cx, int16_t cy, const Part& p, bool mirrored, uint16_t colour)
+void FillRect(int16_t cx, int16_t cy, const SpriteRect& p, bool mirrored, uint16_t colour)
 {
     int32_t x0 = cx + (mirrored ? -p.x1 : p.x0);
     int32_t x1 = cx + (mirrored ? -p.x0 : p.x1);
@@ -46,21 +46,21 @@ void FillPart(int16_t cx, int16_t cy, const Part& p, bool mirrored, uint16_t col
                       static_cast<int16_t>(y1), colour);
 }
 
-// The cat in its colours, or erased (every part in the background).
+// The cat in its colours, or erased (every rectangle in the background).
 void Cat(int16_t cx, int16_t cy, uint8_t direction, bool erase)
 {
-    for (const Part& p : kCatBody) FillPart(cx, cy, p, false, erase ? BACKGROUND : p.colour);
+    for (const SpriteRect& p : kCatBody) FillRect(cx, cy, p, false, erase ? BACKGROUND : p.colour);
     if (direction != RIGHT && direction != LEFT) return;
-    for (const Part& p : kCatFacing) FillPart(cx, cy, p, direction == LEFT, erase ? BACKGROUND : p.colour);
+    for (const SpriteRect& p : kCatFacing) FillRect(cx, cy, p, direction == LEFT, erase ? BACKGROUND : p.colour);
 }
 
 void Robot(int16_t cx, int16_t cy, uint8_t direction, bool erase)
 {
-    for (const Part& p : kRobotBody) FillPart(cx, cy, p, false, erase ? BACKGROUND : p.colour);
+    for (const SpriteRect& p : kRobotBody) FillRect(cx, cy, p, false, erase ? BACKGROUND : p.colour);
     if (direction != RIGHT && direction != LEFT) return;
     const bool left = direction == LEFT;
-    FillPart(cx, cy, kRobotLeftBar, false, !erase && left ? kRobotLeftBar.colour : BACKGROUND);
-    FillPart(cx, cy, kRobotRightBar, false, !erase && !left ? kRobotRightBar.colour : BACKGROUND);
+    FillRect(cx, cy, kRobotLeftBar, false, !erase && left ? kRobotLeftBar.colour : BACKGROUND);
+    FillRect(cx, cy, kRobotRightBar, false, !erase && !left ? kRobotRightBar.colour : BACKGROUND);
 }
 } // namespace
 

@@ -327,7 +327,9 @@ TEST(Hits, RobotPushAndLoser)
         uint8_t host, client, loser;
     } const losers[] = {{0, 0, 0}, {49, 49, 0}, {50, 0, HOST_LOST}, {0, 50, CLIENT_LOST}, {50, 50, HOST_LOST},
                         {255, 3, HOST_LOST}};
-    for (const auto& c : losers) EXPECT_EQ(LoserByDamage(c.host, c.client), c.loser) << int(c.host) << " " << int(c.client);
+    for (const auto& c : losers) {
+        EXPECT_EQ(LoserByDamage(c.host, c.client), c.loser) << int(c.host) << " " << int(c.client);
+    }
 }
 
 // ---- Clipping ------------------------------------------------------------------------------------------
