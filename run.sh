@@ -125,6 +125,15 @@ W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$
         two_boards chess apps/chess/demo_game.yaml "" \
             "two boards: touch Online on both, then White on one (the host) and Black on the other." "$@"
         ;;
+    rallyon)
+        # W is Up (P4.4), D is Right (P4.5), S fires (P5.4), A charges or
+        # switches fast mode (P5.5); the arrow keys walk and jump.
+        two_boards rallyon apps/rallyon/demo_match.yaml "" \
+            "host and client windows: press W (Up) on one board to make it the host,
+D (Right) on the other to make it the client; the arrows walk and jump (up),
+S fires, A starts and releases a charged shot on the host (fast mode on the client).
+After a match W plays again (both boards restart) and D ends it." "$@"
+        ;;
     heatqueue|heatlog|tribeat)
         binary="build/sim/${folder[$program]}/$program"
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then

@@ -6,7 +6,6 @@
 #include "board_io.h"
 #include "board_models.h"
 #include "host_threads.h"
-#include "network/wifi_processor.h"
 #include "sim_log.h"
 #include "vector_table.h"
 #include "virtual_cpu.h"
@@ -97,24 +96,4 @@ void board_power_on()
     host_threads_reset();
 }
 
-// A hard reset requested by the firmware: every peripheral model returns to
-// its power-on state, the processor takes the flash vector table again with
-// nothing pending, and the firmware restarts at its reset entry. Board time
-// goes on. Firmware statics are not laid out again: the kernel's start-up,
-// the Wi-Fi link's bring-up and the program's main set what they rely on.
-[[noreturn]] void board_hard_reset()
-{
-    log("hard reset: the board restarts from power-up");
-    bus_reset_all();
-    board().onboard_leds.reset();
-    if (wifi::board_has_wifi()) wifi::stop();   // the network processor loses power too
-    cpu_set_vtor(address32(flash_vectors.data()));
-    cpu_set_pending(kExceptionPendSv, false);
-    cpu_set_pending(kExceptionSysTick, false);
-    sim_cpu_set_primask(0);
-    host_threads_restart_main();
-}
-
 } // namespace sim
-
-extern "C" [[noreturn]] void sim_board_hard_reset(void) { sim::board_hard_reset(); }

@@ -103,33 +103,17 @@ std::string slot_label(uint32_t slot)
     fatal("cannot return to the harness");
 }
 
-// Makes `c` start `function` at the top of its own stack when switched to.
-void make_context_on_own_stack(HostContext& c, void (*function)())
-{
-    getcontext(&c.context);
-    c.context.uc_stack.ss_sp = stack_base(c);
-    c.context.uc_stack.ss_size = kHostStackBytes;
-    c.context.uc_link = nullptr;
-    makecontext(&c.context, function, 0);
-}
-
-// Makes the launcher's small stack start `function` when switched to.
-void make_launcher(void (*function)())
-{
-    getcontext(&launcher_context);
-    launcher_context.uc_stack.ss_sp = launcher_stack;
-    launcher_context.uc_stack.ss_size = sizeof launcher_stack;
-    launcher_context.uc_link = nullptr;
-    makecontext(&launcher_context, function, 0);
-}
-
 // Runs on its own small stack so that a fresh thread may start in the very
 // slot whose stack the switch was called on (a thread that killed itself and
 // added a thread into its own slot).
 [[noreturn]] void launch()
 {
     HostContext& c = contexts[launching];
-    make_context_on_own_stack(c, reinterpret_cast<void (*)()>(&run_fresh_thread));
+    getcontext(&c.context);
+    c.context.uc_stack.ss_sp = stack_base(c);
+    c.context.uc_stack.ss_size = kHostStackBytes;
+    c.context.uc_link = nullptr;
+    makecontext(&c.context, reinterpret_cast<void (*)()>(&run_fresh_thread), 0);
     current = launching;
     setcontext(&c.context);
     fatal("cannot start a thread");
@@ -145,7 +129,11 @@ void start_fresh(uint32_t slot, ucontext_t* save)
     // A new thread's stack starts as fresh zero pages, as deepest_use() needs.
     madvise(stack_base(c), kHostStackBytes, MADV_DONTNEED);
     launching = slot;
-    make_launcher(reinterpret_cast<void (*)()>(&launch));
+    getcontext(&launcher_context);
+    launcher_context.uc_stack.ss_sp = launcher_stack;
+    launcher_context.uc_stack.ss_size = sizeof launcher_stack;
+    launcher_context.uc_link = nullptr;
+    makecontext(&launcher_context, reinterpret_cast<void (*)()>(&launch), 0);
     if (save == nullptr) {
         setcontext(&launcher_context);
     } else {
@@ -225,7 +213,11 @@ void host_threads_enter_firmware()
         HostContext& c = contexts[kMainContext];
         allocate(c);
         c.use.name = "main";
-        make_context_on_own_stack(c, reinterpret_cast<void (*)()>(&run_main));
+        getcontext(&c.context);
+        c.context.uc_stack.ss_sp = stack_base(c);
+        c.context.uc_stack.ss_size = kHostStackBytes;
+        c.context.uc_link = nullptr;
+        makecontext(&c.context, reinterpret_cast<void (*)()>(&run_main), 0);
         current = kMainContext;
         cpu_thaw();
         swapcontext(&harness_context, &c.context);
@@ -260,28 +252,6 @@ void host_threads_reset()
     current = kNoContext;
     firmware_started = false;
     main_returned = false;
-}
-
-namespace {
-// Runs on the launcher's stack: starts the firmware's main afresh on the
-// start-up stack, whatever context called the restart.
-[[noreturn]] void restart_main_on_startup_stack()
-{
-    HostContext& c = contexts[kMainContext];
-    make_context_on_own_stack(c, reinterpret_cast<void (*)()>(&run_main));
-    current = kMainContext;
-    setcontext(&c.context);
-    fatal("cannot restart the firmware");
-}
-} // namespace
-
-void host_threads_restart_main()
-{
-    for (HostContext& c : contexts) c.fresh = false;
-    main_returned = false;
-    make_launcher(reinterpret_cast<void (*)()>(&restart_main_on_startup_stack));
-    setcontext(&launcher_context);
-    fatal("cannot restart the firmware");
 }
 
 void host_threads_sample_stack()

@@ -34,9 +34,6 @@ void host_threads_enter_firmware();
 void host_threads_leave_firmware();
 bool host_threads_main_returned();
 void host_threads_reset();
-// Abandons every firmware context and runs the firmware's main again from
-// the start of the start-up stack (a hard reset). Called from firmware.
-[[noreturn]] void host_threads_restart_main();
 
 // Measures the running thread's deepest stack use; called when it is switched out.
 void host_threads_sample_stack();

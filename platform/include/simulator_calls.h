@@ -36,7 +36,4 @@ void sim_thread_prepare(uint32_t slot, uint32_t chip_stack_bytes);
 void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
 [[noreturn]] void sim_thread_start_first(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
 
-// A hard reset (the reset controller's): the board restarts from power-up.
-[[noreturn]] void sim_board_hard_reset(void);
-
 } // extern "C"
