@@ -128,6 +128,8 @@ void ZOLKA_Init(void)
     SystemTime = 0;
     NumberOfThreads = 0;
     NumberOfPthreads = 0;
+    // Every slot free, as at power-up, also when main runs again after a reset.
+    for (tcb_t& t : threadControlBlocks) t.alive = 0;
     if constexpr (zolka::kBuild.floating_point_shared_by_all_threads) {
         // Basic exception frames only: the floating-point registers are not
         // saved on exception entry and every thread shares them.

@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     role = (in.byte() & 1) ? Host : Client;
     const uint8_t clientPlace = in.byte() & 3;
     localIP = role == Host ? wifi_settings::kHostAddress : networkAddress(static_cast<uint8_t>(100 + clientPlace));
+    nextSocket = 1;   // the link makes its sockets afresh after each role
     LinkSetRole(role);
     air.clear();
     joined.clear();
