@@ -17,9 +17,6 @@ void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exit)(void), c
 
 namespace {
 
-constexpr uint32_t kFrameLrWord = 13;
-constexpr uint32_t kFramePcWord = 14;
-
 uint32_t slot_of(const tcb_t* t) { return static_cast<uint32_t>(t - threadControlBlocks); }
 
 using ThreadFunction = void (*)(void);
