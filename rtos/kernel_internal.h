@@ -24,6 +24,9 @@ struct RingMasks {
     uint32_t all;                // every position in use
 };
 extern RingMasks ring_masks;
+// For each ring position, the threads after it, towards the tail, that share
+// its priority without a thread of another priority between.
+extern uint32_t equals_after_position[zolka::kThreadSlots];
 extern tcb_t* ring_at[zolka::kThreadSlots];
 // Sleeping threads in the order they wake.
 extern tcb_t* sleepers;

@@ -14,7 +14,8 @@ using namespace zolka;
 
 namespace {
 
-uint32_t position_of(uint32_t bit) { return static_cast<uint32_t>(__builtin_ctz(bit)); }
+// The position of the lowest set bit: of the bit itself, for a single bit.
+uint32_t position_of(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
 
 tcb_t* thread_at_bit(uint32_t bit) { return ring_at[position_of(bit)]; }
 
@@ -37,13 +38,7 @@ uint32_t last_from(uint32_t mask, uint32_t from_bit)
 }
 
 // The run of equal priority that starts at `bit` and goes on towards the tail.
-uint32_t equals_from(uint32_t bit)
-{
-    const uint32_t after = ~ring_masks.equal_to_previous & ~(bit | (bit - 1u));
-    // The first position after the run: the first one past `bit` whose priority differs.
-    const uint32_t stop = after & (0u - after);
-    return stop - bit;
-}
+uint32_t equals_from(uint32_t bit) { return bit | equals_after_position[position_of(bit)]; }
 
 // The thread that follows the running one in the ring. A killed running
 // thread keeps its links until the switch: follow them to a live thread.
@@ -65,7 +60,7 @@ tcb_t* first_ready_from(const tcb_t* from)
 tcb_t* most_urgent_ready()
 {
     const uint32_t ready = ring_masks.ready;
-    return ready != 0 ? thread_at_bit(ready & (0u - ready)) : nullptr;
+    return ready != 0 ? ring_at[position_of(ready)] : nullptr;
 }
 
 // The ready threads that share the most urgent ready priority; 0 if none is ready.
@@ -164,16 +159,16 @@ void ZOLKA_Scheduler_Priority(void)
         CurrentlyRunningThread = head;
         return;
     }
-    const uint32_t candidate_bit = ready & (0u - ready);
-    tcb_t* const candidate = thread_at_bit(candidate_bit);
+    const uint32_t at = position_of(ready);
+    tcb_t* const candidate = ring_at[at];
     if (CurrentlyRunningThread->priority != candidate->priority) {
         CurrentlyRunningThread = candidate;
         return;
     }
     // The equals that follow the candidate (none before it is ready): the
     // first ready one of them, or the candidate when none is.
-    const uint32_t second = ready & equals_from(candidate_bit) & ~candidate_bit;
-    CurrentlyRunningThread = second != 0 ? thread_at_bit(second & (0u - second)) : candidate;
+    const uint32_t second = ready & equals_after_position[at];
+    CurrentlyRunningThread = second != 0 ? ring_at[position_of(second)] : candidate;
 }
 
 // Round robin among ready threads; no deliverable installs it on its own.

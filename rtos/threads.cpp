@@ -32,6 +32,7 @@ tcb_t* volatile CurrentlyRunningThread;
 
 namespace zolka {
 RingMasks ring_masks;
+uint32_t equals_after_position[zolka::kThreadSlots];
 tcb_t* ring_at[zolka::kThreadSlots];
 tcb_t* sleepers;
 
@@ -47,6 +48,14 @@ void rebuild_ring_masks()
         if (is_ready(t)) masks.ready |= bit;
         if (i != 0 && t->priority == t->prev->priority) masks.equal_to_previous |= bit;
         if (t->priority == 255) masks.lowest_priority |= bit;
+    }
+    // Runs of equals, from the tail back: the equals after a position are
+    // its successor and the successor's equals, when they share its priority.
+    uint32_t after = 0;
+    for (uint32_t i = NumberOfThreads; i-- > 0;) {
+        const uint32_t successor = 1u << (i + 1);
+        after = (masks.equal_to_previous & successor) != 0 ? after | successor : 0;
+        equals_after_position[i] = after;
     }
     ring_masks = masks;
 }

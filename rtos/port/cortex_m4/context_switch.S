@@ -48,15 +48,14 @@ PendSV_Handler:
     it      eq
     vpusheq {s16-s31}           /* also completes a pending lazy save of s0-s15 */
     push    {r3-r11, lr}
-    ldr     r0, =CurrentlyRunningThread
-    ldr     r1, [r0]
+    ldr     r4, =CurrentlyRunningThread   /* r4 is saved, and survives the call */
+    ldr     r1, [r4]
     mov     r2, sp
     str     r2, [r1, #TCB_SP]
     ldr     r2, [r1, #TCB_EXC_RETURN_RECORD]
     str     lr, [r2]
     bl      ZOLKA_RunScheduler  /* sets CurrentlyRunningThread */
-    ldr     r0, =CurrentlyRunningThread
-    ldr     r1, [r0]
+    ldr     r1, [r4]
     ldr     r2, [r1, #TCB_SP]
     mov     sp, r2
     pop     {r3-r11, lr}
