@@ -85,6 +85,27 @@ case "$program" in
             "host and client windows: press W (B0) on one board to make it the host,
 D (B2) on the other to make it the client; the arrow keys move your paddle." "$@"
         ;;
+    golf)
+        # W is Up (P4.4), S is Down (P5.4), the arrow keys push the joystick.
+        two_boards golf apps/golf/demo_round.yaml "" \
+            "host and client windows: press W (Up) on one board to make it the host,
+S (Down) on the other to make it the client; W on the host starts each round.
+Left and right turn the aiming line; S shoots with the power the LEDs show." "$@"
+        ;;
+    paddleduo)
+        # W is UP (P4.4), D is RIGHT (P4.5), the arrow keys push the joystick.
+        two_boards paddleduo apps/paddleduo/demo_game.yaml "" \
+            "host and client windows: press W (UP) on one board to make it the host, then
+D (RIGHT) on the other to make it the client; the arrow keys move your paddle
+(the other way: a push to the left moves it right)." "$@"
+        ;;
+    fusegrid)
+        # W is the up button (P4.4), S the down button (P5.4), the arrow keys push the joystick.
+        two_boards fusegrid apps/fusegrid/demo_match.yaml "" \
+            "host and client windows: press W (up) on one board to make it the host,
+S (down) on the other to make it the client; the arrow keys walk, W (host) or
+S (client) drops a bomb, W on the host's end screen starts the re-match." "$@"
+        ;;
     inkrelay)
         # The sketch pad's own touch panel; W is Up, S Down, X shakes the board.
         two_boards inkrelay apps/inkrelay/demo_sketch.yaml "--panel inkrelay" \
@@ -105,6 +126,29 @@ W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$
         # back-channel lines are printed as they change.
         exec "$binary" --scenario "${folder[$program]}/demo.yaml" --output "build/demo/$program" \
             --print-leds "$@"
+        ;;
+    lumetrail)
+        binary="build/sim/${folder[$program]}/$program"
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+            # Three boards in three windows. In each: a click on the left half
+            # of the role screen makes the host, on the right half a client;
+            # the arrow keys steer, W is the host's restart button (P4.4).
+            echo "three board windows: click the left half (Host) in one, the right half (Client) in the"
+            echo "other two; the arrow keys steer your head, W on the host starts the next game."
+            pids=()
+            for board in host client-0 client-1; do
+                "$binary" --window --panel lumetrail --board "$board" "$@" &
+                pids+=($!)
+            done
+            trap 'kill "${pids[@]}" 2>/dev/null' INT TERM
+            wait "${pids[@]}"
+        else
+            # No display: a demonstration game from a scenario, with screenshots.
+            output="$(pwd)/build/demo/lumetrail"
+            rm -rf "$output"
+            "$binary" --scenario apps/lumetrail/demo_game.yaml --output "$output" "$@"
+            echo "screenshots of all three boards: $output"
+        fi
         ;;
     lcd_demo)
         # In a window when a display is present; otherwise eight seconds of

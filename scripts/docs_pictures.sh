@@ -4,25 +4,37 @@
 #                           the lcd_test_picture test, pixel for pixel)
 #   paddlelink-host.png     mid-game screens of Paddlelink's demonstration match
 #   paddlelink-client.png   (apps/paddlelink/demo_match.yaml, third screenshot of each board)
+#   golf-aiming.png         the host aiming at the hole, and its screen after its win
+#   golf-host-won.png       (apps/golf/demo_round.yaml, fourth and sixth screenshots)
 #   window.png              the display demonstration in its window after 7 s, under Xvfb
 # Networked boards run in a network namespace of their own when one can be made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset sim >/dev/null
-cmake --build --preset sim --target lcd_test_picture lcd_demo paddlelink >/dev/null
+cmake --build --preset sim --target lcd_test_picture lcd_demo paddlelink golf >/dev/null
 
 ZOLKA_UPDATE_DOCS=1 ctest --test-dir build/sim -R '^lcd_test_picture:' >/dev/null
 
-demo=build/docs-pictures/paddlelink
-rm -rf "$demo"
-match=(build/sim/apps/paddlelink/paddlelink --scenario apps/paddlelink/demo_match.yaml --output "$(pwd)/$demo")
-if unshare -rn true 2>/dev/null; then
-    unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "${match[@]}" >/dev/null
-else
-    "${match[@]}" >/dev/null
-fi
-cp "$demo/host-3-game.png" docs/paddlelink-host.png
-cp "$demo/client-3-game.png" docs/paddlelink-client.png
+# Runs a two-board demonstration scenario into build/docs-pictures/<name>.
+two_board_demo() {
+    local name=$1 scenario=$2
+    local demo=build/docs-pictures/$name
+    rm -rf "$demo"
+    local run=("build/sim/apps/$name/$name" --scenario "$scenario" --output "$(pwd)/$demo")
+    if unshare -rn true 2>/dev/null; then
+        unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" >/dev/null
+    else
+        "${run[@]}" >/dev/null
+    fi
+}
+
+two_board_demo paddlelink apps/paddlelink/demo_match.yaml
+cp build/docs-pictures/paddlelink/host-3-game.png docs/paddlelink-host.png
+cp build/docs-pictures/paddlelink/client-3-game.png docs/paddlelink-client.png
+
+two_board_demo golf apps/golf/demo_round.yaml
+cp build/docs-pictures/golf/host-4-aiming.png docs/golf-aiming.png
+cp build/docs-pictures/golf/host-6-won.png docs/golf-host-won.png
 
 xvfb-run -a -s "-screen 0 1280x800x24" build/sim/apps/lcd_demo/lcd_demo --window --run-ms 7000 \
     --window-screenshot docs/window.png >/dev/null

@@ -37,6 +37,8 @@ playerType linkRole = None;
 uint32_t peers[wifi_settings::kClientPlaces];
 uint32_t peerCount = 0;
 uint8_t record[kLongestRecord];
+uint32_t recordSender = 0;   // who sent the first datagram of the record being put together
+uint32_t lastSender = 0;     // who sent the last whole record handed to the caller
 
 bool isPeer(uint32_t address)
 {
@@ -138,36 +140,62 @@ long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
     return 0;
 }
 
-long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
+namespace {
+
+// The link's receive wait, from the build's settings.
+SlTimeval_t linkWait()
 {
+    SlTimeval_t wait;
+    wait.tv_sec = wifi_settings::kReceiveWaitSeconds;
+    wait.tv_usec = wifi_settings::kReceiveWaitMicroseconds;
+    return wait;
+}
+
+// The receive socket, made and bound on the first receive.
+long openReceiveSocket(uint16_t Port)
+{
+    if (receivedAlready) return 0;
+    receivedAlready = 1;
     SlSockAddrIn_t LocalAddr;
     memset(&LocalAddr, 0, sizeof LocalAddr);
     LocalAddr.sin_family = SL_AF_INET;
     LocalAddr.sin_port = sl_Htons(Port);
     LocalAddr.sin_addr.s_addr = SL_INADDR_ANY;
-    SlTimeval_t wait;
-    wait.tv_sec = wifi_settings::kReceiveWaitSeconds;
-    wait.tv_usec = wifi_settings::kReceiveWaitMicroseconds;
-
-    if (!receivedAlready) {
-        receivedAlready = 1;
-        SockIDRx = sl_Socket(SL_AF_INET, SL_SOCK_DGRAM, 0);
-        sl_SetSockOpt(SockIDRx, SL_SOL_SOCKET, SL_SO_RCVTIMEO, &wait, sizeof wait);
-        const uint32_t nonBlocking = 0;
-        sl_SetSockOpt(SockIDRx, SL_SOL_SOCKET, SL_SO_NONBLOCKING, &nonBlocking, sizeof nonBlocking);
-        if (SockIDRx < 0) return SockIDRx;
-        const int16_t bound = sl_Bind(SockIDRx, reinterpret_cast<SlSockAddr_t*>(&LocalAddr), kAddressSize);
-        if (bound < 0) {
-            const int16_t closed = sl_Close(SockIDRx);
-            if (closed < 0) return closed;
-        }
+    SlTimeval_t wait = linkWait();
+    SockIDRx = sl_Socket(SL_AF_INET, SL_SOCK_DGRAM, 0);
+    sl_SetSockOpt(SockIDRx, SL_SOL_SOCKET, SL_SO_RCVTIMEO, &wait, sizeof wait);
+    const uint32_t nonBlocking = 0;
+    sl_SetSockOpt(SockIDRx, SL_SOL_SOCKET, SL_SO_NONBLOCKING, &nonBlocking, sizeof nonBlocking);
+    if (SockIDRx < 0) return SockIDRx;
+    const int16_t bound = sl_Bind(SockIDRx, reinterpret_cast<SlSockAddr_t*>(&LocalAddr), kAddressSize);
+    if (bound < 0) {
+        const int16_t closed = sl_Close(SockIDRx);
+        if (closed < 0) return closed;
     }
+    return 0;
+}
 
-    if (BUF_SIZE > kLongestRecord) return -1;
-    if (!awaitDatagram(&wait)) return -1;
+// Whether a datagram waits now: one look at the processor, no time to wait.
+bool datagramWaiting(void)
+{
+    SlTimeval_t none;
+    none.tv_sec = 0;
+    none.tv_usec = 0;
+    SlFdSet_t readSet;
+    SL_FD_ZERO(&readSet);
+    SL_FD_SET(SockIDRx, &readSet);
+    const int16_t ready = sl_Select(static_cast<int16_t>(SockIDRx + 1), &readSet, nullptr, nullptr, &none);
+    return ready > 0 && SL_FD_ISSET(SockIDRx, &readSet);
+}
 
+// Puts one record together from the datagrams waiting now and arriving
+// within what is left of `wait`, once a first datagram is known to wait.
+// With `lookOnly` it takes only datagrams already waiting.
+long assembleRecord(uint8_t* data, uint16_t BUF_SIZE, SlTimeval_t* wait, bool lookOnly)
+{
     uint16_t filled = 0;
     while (filled < BUF_SIZE) {
+        if (lookOnly && filled > 0 && !datagramWaiting()) return -1;
         SlSockAddrIn_t sender;
         SlSocklen_t senderSize = kAddressSize;
         const int16_t count = sl_RecvFrom(SockIDRx, &record[filled], static_cast<int16_t>(BUF_SIZE - filled), 0,
@@ -176,14 +204,68 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
         // caller gets no record and tries again, as after an empty wait.
         if (count < 0) return -1;
         if (count > 0 && acceptFrom(sender, &record[filled], count, filled == 0)) {
+            if (filled == 0) recordSender = sl_Htonl(sender.sin_addr.s_addr);
             filled = static_cast<uint16_t>(filled + count);
             continue;
         }
         // Dropped (or empty): the receive goes on for the rest of its wait.
-        if (!awaitDatagram(&wait)) return -1;
+        if (!awaitDatagram(wait)) return -1;
     }
     memcpy(data, record, BUF_SIZE);
+    lastSender = recordSender;
     return 0;
+}
+
+} // namespace
+
+long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
+{
+    const long opened = openReceiveSocket(Port);
+    if (opened < 0) return opened;
+    if (BUF_SIZE > kLongestRecord) return -1;
+    SlTimeval_t wait = linkWait();
+    if (!awaitDatagram(&wait)) return -1;
+    return assembleRecord(data, BUF_SIZE, &wait, false);
+}
+
+long ReceiveDataIfWaiting(uint8_t* data, uint16_t BUF_SIZE)
+{
+    const long opened = openReceiveSocket(kLinkPort);
+    if (opened < 0) return opened;
+    if (BUF_SIZE > kLongestRecord) return -1;
+    // One look at the processor with no time to wait, and none left for the
+    // rest of the record.
+    if (!datagramWaiting()) return -1;
+    SlTimeval_t none;
+    none.tv_sec = 0;
+    none.tv_usec = 0;
+    retVal = assembleRecord(data, BUF_SIZE, &none, true);
+    return retVal;
+}
+
+long ReceiveWholeRecord(uint8_t* data, uint16_t BUF_SIZE)
+{
+    retVal = openReceiveSocket(kLinkPort);
+    if (retVal < 0) return retVal;
+    retVal = -1;
+    if (BUF_SIZE > kLongestRecord) return retVal;
+    SlTimeval_t wait = linkWait();
+    while (awaitDatagram(&wait)) {
+        SlSockAddrIn_t sender;
+        SlSocklen_t senderSize = kAddressSize;
+        // The whole datagram (cut at the longest record), so its size shows.
+        const int16_t count = sl_RecvFrom(SockIDRx, record, static_cast<int16_t>(kLongestRecord), 0,
+                                          reinterpret_cast<SlSockAddr_t*>(&sender), &senderSize);
+        if (count < 0) return retVal;
+        // The size is tested first: a datagram of another kind never makes its sender a peer.
+        if (count == BUF_SIZE && acceptFrom(sender, record, count, true)) {
+            memcpy(data, record, BUF_SIZE);
+            lastSender = sl_Htonl(sender.sin_addr.s_addr);
+            retVal = 0;
+            return retVal;
+        }
+    }
+    return retVal;
 }
 
 void SendData(uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
@@ -195,6 +277,11 @@ long ReceiveData(uint8_t* data, uint16_t BUF_SIZE)
 {
     retVal = BsdUdpServer(kLinkPort, data, BUF_SIZE);
     return retVal;
+}
+
+uint32_t getLastSenderIP(void)
+{
+    return lastSender;
 }
 
 uint32_t getLocalIP(void)

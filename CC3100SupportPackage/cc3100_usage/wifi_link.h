@@ -43,8 +43,21 @@ void SendData(uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 // record in data, or -1 and data unchanged. Records longer than 512 bytes
 // (no game has one) are never received. Called from: threads (under the lock).
 long ReceiveData(uint8_t* data, uint16_t BUF_SIZE);
+// As ReceiveData, but takes a record only if its datagram is already waiting:
+// it never waits, so a thread can poll without holding the processor or its
+// lock through an empty wait. Called from: threads (under the lock).
+long ReceiveDataIfWaiting(uint8_t* data, uint16_t BUF_SIZE);
+// Waits up to the link's wait for one datagram of exactly BUF_SIZE bytes from
+// a peer: 0 and the record in data, or -1 and data unchanged. A datagram of
+// any other size is dropped whole, never completed by the next datagram nor
+// cut, so a game whose phases expect records of different sizes takes only
+// the kind it waits for. Called from: threads (under the game's lock).
+long ReceiveWholeRecord(uint8_t* data, uint16_t BUF_SIZE);
 // The board's own address, from the address-acquired event.
 uint32_t getLocalIP(void);
+// The verified sender of the last record ReceiveData returned (0 before the
+// first): a host with several clients tells them apart by it.
+uint32_t getLastSenderIP(void);
 long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE);
 

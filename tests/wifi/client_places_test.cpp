@@ -16,6 +16,8 @@ static_assert(wifi_settings::kClientPlaces == 2);
 volatile int released = 0;
 volatile int finished = 0;
 uint32_t joined[3];
+uint32_t senders[3];
+uint32_t sender_before_any = 1;
 int joins_taken = 0;
 long refused = 0;
 uint8_t record[10];
@@ -36,13 +38,15 @@ TEST(ClientPlaces, AHostTakesAsManyClientsAsItHasPlaces)
     ASSERT_TRUE(first.ok() && second.ok() && third.ok());
     boot_board([] {
         initCC3100(Host);
+        sender_before_any = getLastSenderIP();
         ReceiveData(record, sizeof record);
         finished = 1;
         while (released < 2) zolka_sleep(1);
         // Take records until the link has been handed all three joins.
         while (sim::wifi::delivered_count() < 3) {
             if (ReceiveData(record, sizeof record) == 0 && joins_taken < 3) {
-                std::memcpy(&joined[joins_taken++], record, 4);
+                std::memcpy(&joined[joins_taken], record, 4);
+                senders[joins_taken++] = getLastSenderIP();
             }
         }
         SendData(record, host_number(151), sizeof record);
@@ -61,6 +65,9 @@ TEST(ClientPlaces, AHostTakesAsManyClientsAsItHasPlaces)
     EXPECT_EQ(joins_taken, 2);
     EXPECT_EQ(joined[0], clients[0]);
     EXPECT_EQ(joined[1], clients[1]);
+    EXPECT_EQ(sender_before_any, 0u) << "no record yet, no sender";
+    EXPECT_EQ(senders[0], clients[0]) << "each record's verified sender";
+    EXPECT_EQ(senders[1], clients[1]);
     EXPECT_EQ(first.take_all().size(), 1u);
     EXPECT_EQ(second.take_all().size(), 1u);
     EXPECT_EQ(third.take_all().size(), 0u);

@@ -1,5 +1,6 @@
 // The receive wait is a build setting: this program is built with
-// Paddleduo's network settings, whose wait is 10.05 s.
+// Paddleduo's network settings, whose wait is 10.05 s. A look for a record
+// already waiting takes none of it.
 #include <algorithm>
 #include <cstring>
 
@@ -31,6 +32,59 @@ TEST(ReceiveWait, IsTheBuildsWaitBeforeAndInsideTheReceive)
     EXPECT_LT(waited_ns, 10'051'000'000u);
     const auto& calls = sim::wifi::calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "sl_SetSockOpt(0, 1, 20, 10 s 50000 us, 8) = 0"), calls.end());
+}
+
+volatile int released = 0;
+volatile int steps_done = 0;
+long looks[4] = {};
+uint64_t look_ns[4] = {};
+uint8_t looked[4][10];
+
+void look(int i)
+{
+    while (released < i) zolka_sleep(1);
+    std::memset(record, 0x5A, sizeof record);
+    const uint64_t start = sim::now_ns();
+    looks[i] = ReceiveDataIfWaiting(record, sizeof record);
+    look_ns[i] = sim::now_ns() - start;
+    std::memcpy(looked[i], record, sizeof record);
+    steps_done = steps_done + 1;
+}
+
+std::vector<uint8_t> pattern(size_t n, uint8_t first)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(first + i);
+    return v;
+}
+
+TEST(ReceiveWait, ALookForAWaitingRecordNeverWaits)
+{
+    AirSocket host(wifi_settings::kSendTo);
+    ASSERT_TRUE(host.ok());
+    boot_board([] {
+        initCC3100(Client);
+        for (int i = 0; i < 4; ++i) look(i);
+    }, false);
+    const struct {
+        std::vector<uint8_t> sent;   // what the host sends before the look
+        long result;
+        std::vector<uint8_t> record;
+    } cases[] = {
+        {{}, -1, std::vector<uint8_t>(10, 0x5A)},                  // nothing waiting
+        {pattern(10, 1), 0, pattern(10, 1)},                       // a whole record waiting
+        {pattern(5, 31), -1, std::vector<uint8_t>(10, 0x5A)},      // half a record: no wait for the rest
+        {pattern(10, 61), 0, pattern(10, 61)},                     // the next record starts afresh
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (!cases[i].sent.empty()) host.send(getLocalIP(), cases[i].sent);
+        sim::run_for_ms(5);
+        released = i;
+        ASSERT_TRUE(run_until([i] { return steps_done > i; }, board_ms() + 10000)) << "look " << i;
+        EXPECT_EQ(looks[i], cases[i].result) << "look " << i;
+        EXPECT_EQ(std::vector<uint8_t>(looked[i], looked[i] + 10), cases[i].record) << "look " << i;
+        EXPECT_LT(look_ns[i], 1'000'000u) << "look " << i;
+    }
 }
 
 } // namespace

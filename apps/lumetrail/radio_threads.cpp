@@ -1,0 +1,111 @@
+// The radio threads of play: the host sends the state to both clients and
+// applies their requested directions; each client sends its own record and
+// takes the host's state. Every send and receive of play holds `Wifi`.
+#include <cstring>
+
+#include "lumetrail.h"
+#include "trail_rules.h"
+#include "wifi_settings.h"
+
+namespace {
+constexpr uint32_t kHostSendPeriodMs = 5;
+constexpr uint32_t kHostReceivePauseMs = 2;
+constexpr uint32_t kClientSendPeriodMs = 2;
+constexpr uint32_t kClientReceivePauseMs = 2;
+
+uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
+
+// Host: takes a sound record of client slot i into the game. The address
+// stays the one the client joined from; a direction other than the four
+// unit steps leaves the player's direction as it was.
+void ApplyClientRecord(uint32_t i, const SpecificPlayerInfo_t& record)
+{
+    game.clients[i] = record;
+    game.clients[i].IP_address = joinedAddress[i];
+    if (IsUnitStep(record.velocityX, record.velocityY)) {
+        game.players[i + 1].velocityX = record.velocityX;
+        game.players[i + 1].velocityY = record.velocityY;
+    }
+}
+} // namespace
+
+void SendStateTo(uint32_t i)
+{
+    SendData(Bytes(&game), joinedAddress[i], sizeof game);
+}
+
+int32_t ReceiveClientRecord(void)
+{
+    if (ReceiveData(Bytes(&client), sizeof client) < 0) return -1;
+    return ClientRecordSlot(client, getLastSenderIP(), joinedAddress);
+}
+
+bool RepeatDue(Repeater* repeater)
+{
+    const uint32_t now = SystemTime;
+    if (repeater->started && now - repeater->lastMs < HANDSHAKE_REPEAT_MS) return false;
+    repeater->started = true;
+    repeater->lastMs = now;
+    return true;
+}
+
+bool ReceiveStateRecord(void)
+{
+    GameState_t received;
+    if (ReceiveData(Bytes(&received), sizeof received) < 0) return false;
+    if (!StateRecordIsSound(received)) return false;
+    std::memcpy(&game, &received, sizeof game);
+    return true;
+}
+
+void SendDataToClient(void)
+{
+    for (;;) {
+        ZOLKA_WaitSemaphore(&Wifi);
+        SendStateTo(0);
+        SendStateTo(1);
+        ZOLKA_SignalSemaphore(&Wifi);
+        OS_Sleep(kHostSendPeriodMs);
+    }
+}
+
+void ReceiveDataFromClient(void)
+{
+    // One bounded receive per client place per pass, each sound record
+    // applied to the client it came from, and a sleep between passes: a
+    // silent client neither holds up the other nor keeps the processor.
+    for (;;) {
+        client.clientNumber = -1;
+        for (uint32_t pass = 0; pass < MAX_NUM_OF_CLIENTS; ++pass) {
+            ZOLKA_WaitSemaphore(&Wifi);
+            const int32_t slot = ReceiveClientRecord();
+            if (slot >= 0) ApplyClientRecord(static_cast<uint32_t>(slot), client);
+            ZOLKA_SignalSemaphore(&Wifi);
+        }
+        OS_Sleep(kHostReceivePauseMs);
+    }
+}
+
+void SendDataToHost(void)
+{
+    for (;;) {
+        ZOLKA_WaitSemaphore(&Wifi);
+        SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+        ZOLKA_SignalSemaphore(&Wifi);
+        OS_Sleep(kClientSendPeriodMs);
+    }
+}
+
+void ReceiveDataFromHost(void)
+{
+    for (;;) {
+        bool arrived = false;
+        while (!arrived) {
+            ZOLKA_WaitSemaphore(&Wifi);
+            arrived = ReceiveStateRecord();
+            ZOLKA_SignalSemaphore(&Wifi);
+        }
+        if (game.gameDone) ZOLKA_AddThread(EndOfGameClient, 10, "endgameC");
+        OS_Sleep(kClientReceivePauseMs);
+    }
+}

@@ -1,0 +1,86 @@
+// The game's rules as plain functions of their inputs: steering, the probe
+// pixel and the arena bounds, the winner, the score text, and the checks a
+// received record passes before the game uses it. The threads call them;
+// tests call them with tables of cases.
+#pragma once
+#include <cstdint>
+
+#include "lumetrail.h"
+
+constexpr int16_t SCREEN_WIDTH = 320;
+constexpr int16_t SCREEN_HEIGHT = 240;
+constexpr int16_t HEAD_HALF = 2;            // a head covers centre - 2 .. centre + 2
+constexpr int16_t ARENA_LEFT = 30;          // a centre outside x 30..320, y 0..240 is out
+constexpr int16_t ARENA_RIGHT = 320;
+constexpr int16_t ARENA_TOP = 0;
+constexpr int16_t ARENA_BOTTOM = 240;
+constexpr int32_t STEER_THRESHOLD = 4000;   // joystick deflection that turns a head
+constexpr uint16_t BLACK = 0x0000;
+constexpr uint16_t WHITE = 0xFFFF;
+
+// The role a touch on the role screen chooses: the host left of x 161.
+playerType RoleForTouch(int32_t x);
+
+struct Velocity {
+    int8_t x;
+    int8_t y;
+};
+
+struct PixelPoint {
+    int32_t x;
+    int32_t y;
+};
+
+// The direction after a joystick reading (centred x and y; positive x is a
+// push towards the left edge, positive y towards the bottom). Beyond the
+// threshold the larger axis turns the head; a reversal, a push along the
+// current direction and a diagonal with equal axes change nothing.
+Velocity Steer(Velocity current, int32_t x, int32_t y);
+
+// The pixel read back for a head at (x, y) moving with v: the top-left corner
+// of its square when it moves left or up, the bottom-right one otherwise.
+PixelPoint ProbePoint(int32_t x, int32_t y, Velocity v);
+
+// The pixel read before p in the display's address order (along x, then
+// down a line); off the panel before (0, 0).
+PixelPoint PixelBefore(PixelPoint p);
+// A pixel's colour from two read-backs that each arrive one byte late (the
+// low byte of the pixel read, then the high byte of the next one): the read
+// at the pixel before it and the read at it.
+uint16_t PixelFromLateReads(uint16_t readBefore, uint16_t readAt);
+
+// A point on the 320 x 240 panel.
+bool OnPanel(int32_t x, int32_t y);
+// A whole head square at centre (x, y) lies on the panel.
+bool HeadOnPanel(int32_t x, int32_t y);
+
+// A head centre outside the arena.
+bool OutOfArena(int32_t x, int32_t y);
+
+// One of the four directions a head can take: one axis +1 or -1, the other 0.
+bool IsUnitStep(int8_t x, int8_t y);
+
+// The first player, in index order, still alive; -1 when none is.
+int32_t WinnerIndex(const GameState_t& state);
+
+// A score as the board shows it: '0' + score / 10 then '0' + score % 10.
+void ScoreText(uint8_t score, char text[3]);
+
+// Host: the client slot a received client record belongs to, or -1. The
+// record must name slot 0 or 1 and come from the address that slot joined from.
+int32_t ClientRecordSlot(const SpecificPlayerInfo_t& record, uint32_t sender,
+                         const uint32_t joined[MAX_NUM_OF_CLIENTS]);
+
+// Host, during the join: a join request from an address no earlier slot
+// holds, sent by the address it carries.
+bool IsJoinRequest(const SpecificPlayerInfo_t& record, uint32_t sender, const uint32_t joined[MAX_NUM_OF_CLIENTS],
+                   uint32_t slot);
+
+// Client: a state record the game may take (its count of accepted clients is
+// one the join can have).
+bool StateRecordIsSound(const GameState_t& state);
+
+// Client, during the join: the slot the host has just given this board
+// (acknowledged, holding this board's address), or -1 when the record is not
+// meant for it. A count past the last client place is never this board's.
+int32_t AcceptedSlot(const GameState_t& state, uint32_t ownAddress);

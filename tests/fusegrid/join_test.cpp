@@ -1,0 +1,263 @@
+// The join on the simulated board, one side at a time, with the test's own
+// socket as the other board deciding which datagrams are "lost": a lost or
+// repeated answer, a record that does not acknowledge, a lost board. Neither
+// side waits for good, and each takes only records of the kind it waits for.
+#include <cstring>
+
+#include <algorithm>
+
+#include "AsciiLib.h"
+#include "board.h"
+#include "board_io.h"
+#include "board_models.h"
+#include "driverlib.h"
+#include "game_board_harness.h"
+#include "screen_text.h"
+
+using namespace wifi_test;
+using namespace fusegrid_test;
+
+namespace {
+
+TEST(Join, TheHostAnswersEveryJoinAndSendsTheBoardToEveryAsk)
+{
+    const uint32_t client = host_number(150);
+    AirSocket socket(client);
+    ASSERT_TRUE(socket.ok());
+    BootInRole(Host, CreateGame);
+    ASSERT_TRUE(run_until([] { return up; }, 5000));
+
+    const SpecificPlayerInfo_t join = ClientRecord(client, 1, 0);
+    const SpecificPlayerInfo_t stale = ClientRecord(client, 0, 0);
+    const SpecificPlayerInfo_t ask = ClientRecord(client, 1, 1);
+    int answers = 0, boards = 0, states = 0, answers_after_stale = 0, boards_before_ask = 0;
+    Board_t board = {};
+    bool stale_sent = false;
+    uint64_t ask_at_ms = UINT64_MAX;
+    uint64_t next_join_ms = 0;
+    const bool done = run_until([&] { return boards == 2 && states > 10; }, 20000, [&] {
+        for (const auto& d : socket.take_all()) {
+            if (d.size() == sizeof(GameState_t)) {
+                GameState_t s;
+                std::memcpy(&s, d.data(), sizeof s);
+                if (boards == 0 && s.player.acknowledge) {
+                    ++answers;
+                    if (stale_sent) ++answers_after_stale;
+                    if (answers == 1) {
+                        socket.send(wifi_settings::kHostAddress, Bytes(&join, sizeof join));   // the answer was "lost"
+                    } else if (!stale_sent) {
+                        // A record that does not acknowledge is no acknowledgement.
+                        socket.send(wifi_settings::kHostAddress, Bytes(&stale, sizeof stale));
+                        stale_sent = true;
+                        ask_at_ms = board_ms() + 100;
+                    }
+                } else if (boards > 0) {
+                    ++states;
+                }
+            } else if (d.size() == sizeof(Board_t)) {
+                if (ask_at_ms != 0) ++boards_before_ask;
+                ++boards;
+                std::memcpy(board, d.data(), sizeof board);
+                // The first board was "lost": ask again, now that the host plays.
+                if (boards == 1) socket.send(wifi_settings::kHostAddress, Bytes(&ask, sizeof ask));
+            }
+        }
+        if (ask_at_ms != 0 && board_ms() >= ask_at_ms) {
+            socket.send(wifi_settings::kHostAddress, Bytes(&ask, sizeof ask));
+            ask_at_ms = 0;
+        }
+        if (answers == 0 && board_ms() >= next_join_ms) {
+            socket.send(wifi_settings::kHostAddress, Bytes(&join, sizeof join));
+            next_join_ms = board_ms() + 50;
+        }
+    });
+    ASSERT_TRUE(done) << answers << " answers, " << boards << " boards, " << states << " states";
+    EXPECT_EQ(answers, 2) << "one answer for each join record";
+    EXPECT_EQ(answers_after_stale, 0);
+    EXPECT_EQ(boards_before_ask, 0) << "the record that did not acknowledge was taken as the acknowledgement";
+    EXPECT_EQ(clientAddress, client);
+    EXPECT_NE(kernel_test::thread_named("SendDataToClient"), nullptr);
+    EXPECT_EQ(std::memcmp(board, bricks, sizeof board), 0) << "the board it plays on";
+}
+
+TEST(Join, TheClientRepeatsEachStepUntilItsAnswerComes)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    BootInRole(Client, JoinGame);
+    Board_t board;
+    BoardWithBricks(board, 3, 0, 6, 6);
+    const GameState_t answer = JoinAnswer();
+    int joins = 0, asks = 0, playing = 0;
+    const bool done = run_until([&] { return playing > 10; }, 20000, [&] {
+        for (const auto& d : host.take_all()) {
+            ASSERT_EQ(d.size(), sizeof(SpecificPlayerInfo_t));
+            SpecificPlayerInfo_t r;
+            std::memcpy(&r, d.data(), sizeof r);
+            if (r.joined && !r.acknowledge) {
+                // The first two join records go unanswered; the third is answered twice.
+                if (++joins == 3) {
+                    host.send(r.IP_address, Bytes(&answer, sizeof answer));
+                    host.send(r.IP_address, Bytes(&answer, sizeof answer));
+                }
+            } else if (r.joined && r.acknowledge) {
+                // The first board is "lost".
+                if (++asks == 2) host.send(r.IP_address, Bytes(board, sizeof board));
+            } else if (asks >= 2) {
+                ++playing;
+                EXPECT_EQ(r.joined, 0);
+                EXPECT_EQ(r.acknowledge, 0);
+            }
+        }
+    });
+    ASSERT_TRUE(done) << joins << " joins, " << asks << " asks, " << playing << " play records";
+    EXPECT_GE(joins, 3);
+    EXPECT_EQ(asks, 2) << "no more asks once the board has come";
+    EXPECT_EQ(std::memcmp(board, bricks, sizeof board), 0);
+    EXPECT_NE(kernel_test::thread_named("SendDataToHost"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The socket's client joins the host board: join records until the answer,
+// then asks until the board. True once the board has come.
+bool JoinHost(const AirSocket& socket, uint32_t client)
+{
+    const SpecificPlayerInfo_t join = ClientRecord(client, 1, 0);
+    const SpecificPlayerInfo_t ask = ClientRecord(client, 1, 1);
+    bool answered = false, boarded = false;
+    uint64_t next_ms = 0;
+    run_until([&] { return boarded; }, 20000, [&] {
+        for (const auto& d : socket.take_all()) {
+            if (d.size() == sizeof(GameState_t)) answered = true;
+            if (d.size() == sizeof(Board_t)) boarded = true;
+        }
+        if (board_ms() >= next_ms) {
+            const SpecificPlayerInfo_t& r = answered ? ask : join;
+            socket.send(wifi_settings::kHostAddress, Bytes(&r, sizeof r));
+            next_ms = board_ms() + 50;
+        }
+    });
+    return boarded;
+}
+
+TEST(EndOfGame, TheHostRepeatsTheSettledEndUntilTheRejoinAndThenSendsTheNewBoard)
+{
+    const uint32_t client = host_number(152);
+    AirSocket socket(client);
+    ASSERT_TRUE(socket.ok());
+    BootInRole(Host, CreateGame);
+    ASSERT_TRUE(run_until([] { return up; }, 5000));
+    ASSERT_TRUE(JoinHost(socket, client));
+    sim::run_for_ms(100);
+    GState.hostDead = 1;   // a blast hit the host's player
+
+    // Play records of the ended game keep coming; the end records are "lost"
+    // for half a second, and the host goes on sending them.
+    const SpecificPlayerInfo_t play = ClientRecord(client, 0, 0);
+    const SpecificPlayerInfo_t rejoin = ClientRecord(client, 1, 1);
+    int ends = 0, unsettled = 0, boards = 0;
+    uint64_t first_end_ms = 0, rejoin_ms = 0, next_ms = 0;
+    int ends_after_rejoin = 0;
+    const auto exchange = [&] {
+        for (const auto& d : socket.take_all()) {
+            // Boards before the end answer asks that waited while the first board was drawn.
+            if (d.size() == sizeof(Board_t) && first_end_ms != 0) ++boards;
+            if (d.size() != sizeof(GameState_t)) continue;
+            GameState_t s;
+            std::memcpy(&s, d.data(), sizeof s);
+            if (!s.gameDone) continue;
+            if (ends++ == 0) first_end_ms = board_ms();
+            if (rejoin_ms != 0 && board_ms() > rejoin_ms + 60) ++ends_after_rejoin;
+            if (s.winner != 1 || s.tie != 0 || s.overallScores[1] != 1 || s.overallScores[0] != 0) ++unsettled;
+        }
+        if (board_ms() >= next_ms) {
+            const bool rejoining = first_end_ms != 0 && board_ms() >= first_end_ms + 500;
+            if (rejoining && rejoin_ms == 0) rejoin_ms = board_ms();
+            const SpecificPlayerInfo_t& r = rejoining ? rejoin : play;
+            socket.send(wifi_settings::kHostAddress, Bytes(&r, sizeof r));
+            next_ms = board_ms() + 4;
+        }
+    };
+    ASSERT_TRUE(run_until([&] { return rejoin_ms != 0 && board_ms() >= rejoin_ms + 300; }, 20000, exchange));
+    EXPECT_GT(ends, 10) << "the end is repeated";
+    EXPECT_EQ(unsettled, 0) << "every end record carries the settled result";
+    EXPECT_EQ(ends_after_rejoin, 0) << "the repeats stop at the rejoin";
+    EXPECT_EQ(boards, 0) << "no board before the up button";
+    EXPECT_EQ(endGameFlag, 1);
+
+    // The up button: a new board, sent to the rejoin.
+    sim::io::press(sim::io::Button::Up);
+    sim::run_for_ms(50);
+    sim::io::release(sim::io::Button::Up);
+    ASSERT_TRUE(run_until([&] { return boards > 0; }, 20000, exchange));
+    EXPECT_EQ(GState.gameDone, 0);
+    EXPECT_EQ(GState.hostDead, 0);
+    EXPECT_EQ(GState.overallScores[1], 1) << "scores carry on";
+    EXPECT_NE(kernel_test::thread_named("SendDataToClient"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    BootInRole(Client, JoinGame);
+    Board_t board;
+    BoardWithBricks(board, 2, 0, 4, 4);
+    const GameState_t answer = JoinAnswer();
+    GameState_t ended = answer;
+    ended.player.acknowledge = 0;
+    ended.hostDead = 1;
+    ended.winner = 1;
+    ended.gameDone = 1;
+    ended.overallScores[1] = 3;
+    GameState_t playing = ended;
+    playing.hostDead = 0;
+    playing.winner = 0;
+    playing.gameDone = 0;
+
+    uint32_t client = 0;
+    bool boarded = false;
+    int rejoins = 0;
+    const auto exchange = [&] {
+        for (const auto& d : host.take_all()) {
+            SpecificPlayerInfo_t r;
+            std::memcpy(&r, d.data(), sizeof r);
+            client = r.IP_address;
+            if (r.joined && !r.acknowledge) host.send(client, Bytes(&answer, sizeof answer));
+            if (r.joined && r.acknowledge && !boarded) {
+                host.send(client, Bytes(board, sizeof board));
+                // A late end record of the game before, right behind the board.
+                host.send(client, Bytes(&ended, sizeof ended));
+                boarded = true;
+            } else if (r.joined && r.acknowledge) {
+                ++rejoins;
+            }
+        }
+    };
+    ASSERT_TRUE(run_until([&] { return boarded; }, 20000, exchange));
+    // The arena is drawn, the play threads start and take the late record.
+    ASSERT_TRUE(run_until([] { return kernel_test::thread_named("SendDataToHost") != nullptr; }, 20000, exchange));
+    const uint64_t boarded_ms = board_ms();
+    ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 300; }, 20000, exchange));
+    EXPECT_EQ(kernel_test::thread_named("EndOfGameClient"), nullptr) << "a late end ended the new game";
+    EXPECT_NE(kernel_test::thread_named("SendDataToHost"), nullptr);
+    EXPECT_EQ(GState.gameDone, 0);
+
+    // This game's own records, then its end.
+    for (int i = 0; i < 3; ++i) host.send(client, Bytes(&playing, sizeof playing));
+    ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 400; }, 20000, exchange));
+    host.send(client, Bytes(&ended, sizeof ended));
+    ASSERT_TRUE(run_until([&] { return rejoins > 0; }, 20000, exchange)) << "the client never ended the game";
+    const std::vector<sim::ScreenText> texts = sim::read_screen_text(sim::board().display.picture(), AsciiLib);
+    const sim::ScreenText won = {125, 40, PLAYER_RED, "YOU WIN!"};
+    EXPECT_NE(std::find(texts.begin(), texts.end(), won), texts.end());
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// Lumetrail's client on the simulated board, with the game's own sources and
+// the test's own socket on the air as the host: the join, a join answer meant
+// for another place, and hostile state records during play.
+#include "game_on_air.h"
+#include "board.h"
+#include "board_models.h"
+#include "lumetrail.h"
+
+using namespace wifi_test;
+using game_on_air::Last;
+using game_on_air::Wire;
+
+namespace {
+
+GameState_t StartState(void)
+{
+    GameState_t state{};
+    for (uint32_t k = 0; k < 3; ++k) {
+        state.players[k] = {initialVeloX[k], initialVeloY[k], initialX[k], initialY[k], 0, playerColors[k], 1};
+    }
+    state.alive = 3;
+    return state;
+}
+
+uint8_t BoardLeds(void) { return static_cast<uint8_t>(GPIO_PORT_REG8(2, GPIO_OUT_OFS) & 0x07); }
+
+// The client chooses its role; the test's host takes it as client `slot`
+// after answering once for the other place, and starts the game.
+uint32_t ClientJoinsAs(AirSocket& host, uint32_t slot)
+{
+    kernel_test::boot([] {
+        tp.x = 300;
+        flag = 1;
+        ZOLKA_AddThread(CreateGame, 100, "create");
+    });
+    SpecificPlayerInfo_t request{};
+    EXPECT_TRUE(run_until([&] { return Last(host, &request) && request.joined == 1; }, 10000))
+        << "the client asks to join";
+    const uint32_t address = request.IP_address;
+
+    // An acknowledgement for a place this board was not given: not its answer.
+    GameState_t other = StartState();
+    other.activePlayers = 1;
+    other.clients[1] = {address + 1, 0, 0, 0, 1, 1, 0};
+    host.send(address, Wire(other));
+    // A count past the last place: never this board's.
+    GameState_t past = StartState();
+    past.activePlayers = 7;
+    host.send(address, Wire(past));
+    run_until([] { return false; }, board_ms() + 100);
+    EXPECT_EQ(client.joined, 1) << "still asking";
+
+    GameState_t answer = StartState();
+    answer.activePlayers = static_cast<uint8_t>(slot);
+    answer.clients[slot] = request;
+    answer.clients[slot].acknowledge = 1;
+    SpecificPlayerInfo_t confirmation{};
+    EXPECT_TRUE(run_until([&] { return Last(host, &confirmation) && confirmation.joined == 0; }, 15000,
+                          [&] {
+                              if (board_ms() % 50 == 0) host.send(address, Wire(answer));
+                          }))
+        << "the client confirms";
+    EXPECT_EQ(confirmation.clientNumber, static_cast<int8_t>(slot));
+
+    GameState_t ready = StartState();
+    ready.activePlayers = 2;
+    ready.ready = 1;
+    EXPECT_TRUE(run_until([] { return kernel_test::thread_named("drawobj") != nullptr; }, 20000, [&] {
+        if (board_ms() % 5 == 0) host.send(address, Wire(ready));
+    })) << "the client plays";
+    return address;
+}
+
+TEST(LumetrailClient, JoinsOnlyOnItsOwnAcknowledgementAndTakesItsPlace)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    ClientJoinsAs(host, 1);
+    EXPECT_EQ(client.clientNumber, 1);
+    EXPECT_EQ(BoardLeds(), 0x02) << "client 1 lights green (P2.1)";
+    EXPECT_EQ(client.velocityX, -1) << "client 1 starts moving left";
+    EXPECT_EQ(client.velocityY, 0);
+    game_on_air::ExpectThreads({{"idle", 255}, {"drawobj", 175}, {"rjc", 149}, {"sendH", 149}, {"recieveH", 150}});
+}
+
+TEST(LumetrailClient, HostileStateRecordsDrawNothingOffThePanelAndKeepItsPlace)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    const uint32_t address = ClientJoinsAs(host, 0);
+    ASSERT_EQ(client.clientNumber, 0);
+
+    GameState_t hostile = StartState();
+    hostile.ready = 1;
+    hostile.activePlayers = 2;
+    hostile.players[0].positionX = -32768;
+    hostile.players[0].positionY = 32767;
+    hostile.players[1].positionX = 318;    // its square would reach x 320
+    hostile.players[1].positionY = 120;
+    hostile.players[2].positionX = 100;
+    hostile.players[2].positionY = 1;      // its square would start above the panel
+    hostile.players[1].color = 0x1234;
+    hostile.players[2].color = 0x4321;
+    GameState_t unsound = hostile;
+    unsound.activePlayers = 200;
+    unsound.players[0].positionX = 200;
+    unsound.players[0].positionY = 200;
+    unsound.players[0].color = 0xABCD;
+    const auto flood = [&] {
+        host.send(address, Wire(hostile));
+        host.send(address, Wire(unsound));
+    };
+    // The records of the start still waiting are taken first.
+    ASSERT_TRUE(run_until([] { return game.players[0].positionX == -32768; }, board_ms() + 2000, flood));
+    run_until([] { return false; }, board_ms() + 20, flood);
+    // From here on only the hostile records are drawn from.
+    sim::board().display.fill_gram(0x0000);
+    const uint64_t clipped = sim::board().display.pixels_clipped();
+    run_until([] { return false; }, board_ms() + 200, flood);
+    EXPECT_EQ(client.clientNumber, 0) << "its place stays";
+    EXPECT_NE(game.activePlayers, 200) << "an unsound record is not taken";
+    EXPECT_EQ(sim::board().display.pixels_clipped(), clipped) << "nothing was drawn past the panel";
+    for (uint32_t y = 0; y < 240; ++y) {
+        for (uint32_t x = 0; x < 320; ++x) {
+            const uint16_t p = sim::board().display.pixel(x, y);
+            ASSERT_TRUE(p == 0x0000) << "pixel " << x << "," << y << " is " << std::hex << p;
+        }
+    }
+    EXPECT_NE(kernel_test::thread_named("drawobj"), nullptr) << "the client still plays";
+}
+
+} // namespace
