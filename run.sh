@@ -107,8 +107,8 @@ S (down) on the other to make it the client; the arrow keys walk, W (host) or
 S (client) drops a bomb, W on the host's end screen starts the re-match." "$@"
         ;;
     inkrelay)
-        # The sketch pad's own touch panel; W is Up, S Down, X shakes the board.
-        two_boards inkrelay apps/inkrelay/demo_sketch.yaml "--panel inkrelay" \
+        # The board's panel is the sketch pad's own by default; W is Up, S Down, X shakes the board.
+        two_boards inkrelay apps/inkrelay/demo_sketch.yaml "" \
             "host and client windows: press W (Up) on one board to make it the host,
 S (Down) on the other to make it the client; draw with the mouse,
 arrows pick the colour, D and A change the size, Space resets the brush,
@@ -137,7 +137,7 @@ W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$
             echo "other two; the arrow keys steer your head, W on the host starts the next game."
             pids=()
             for board in host client-0 client-1; do
-                "$binary" --window --panel lumetrail --board "$board" "$@" &
+                "$binary" --window --board "$board" "$@" &
                 pids+=($!)
             done
             trap 'kill "${pids[@]}" 2>/dev/null' INT TERM

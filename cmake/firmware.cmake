@@ -83,11 +83,10 @@ if(ZOLKA_TARGET STREQUAL "sim")
     set(ZOLKA_FIRMWARE_OPTIONS ${ZOLKA_INSTRUMENT_OPTIONS} -fno-exceptions -fno-rtti -fno-pie
                                -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_SIM=1)
-    # The host driver drives the simulated network processor; the simulated
-    # access point takes its defaults from the deliverable's settings.
-    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES}
-        ${ZOLKA_ROOT}/platform/wifi/wifi_host_driver_sim.cpp
-        ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
+    # The host driver is the simulator's (sim/network/wifi_host_driver.cpp,
+    # in the zolka_sim library); the simulated access point takes its defaults
+    # from the deliverable's settings (zolka_board_network below).
+    set(ZOLKA_WIFI_SOURCES ${ZOLKA_WIFI_LINK_SOURCES})
 else()
     set(ZOLKA_PORT_SOURCES
         ${ZOLKA_ROOT}/rtos/port/cortex_m4/port_cortex_m4.cpp
@@ -137,9 +136,6 @@ function(zolka_firmware_objects name)
     target_include_directories(${name}_firmware PUBLIC ${FW_SETTINGS} ${ZOLKA_COMMON_INCLUDES})
     if(FW_WIFI)
         target_include_directories(${name}_firmware PUBLIC ${ZOLKA_WIFI_INCLUDES} ${wifi_settings_dir})
-        if(ZOLKA_TARGET STREQUAL "sim")
-            target_include_directories(${name}_firmware PRIVATE ${ZOLKA_ROOT}/sim)
-        endif()
     endif()
     target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
     if(FW_LCD)
@@ -154,8 +150,39 @@ function(zolka_firmware_objects name)
         endif()
     endif()
     target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+    if(ZOLKA_TARGET STREQUAL "sim" AND (FW_WIFI OR FW_LCD))
+        set(board_options)
+        if(FW_WIFI)
+            list(APPEND board_options WIFI)
+        endif()
+        if(FW_LCD)
+            list(APPEND board_options LCD)
+        endif()
+        zolka_board_settings(${name} ${board_options} SETTINGS ${FW_SETTINGS} ${wifi_settings_dir})
+    endif()
     # Executables made from this firmware also link the shared objects.
     set_target_properties(${name}_firmware PROPERTIES ZOLKA_SHARED_OBJECTS ON)
+endfunction()
+
+# zolka_board_settings(<name> [WIFI] [LCD] SETTINGS <dirs>):
+# what the simulated board learns from a firmware's settings: the network its
+# Wi-Fi link is built for and the display build whose touch conversion its
+# panel inverts. It is simulator code: compiled without the firmware's
+# instrumentation, in an object library of its own that executables linking
+# <name>_firmware link too.
+function(zolka_board_settings name)
+    cmake_parse_arguments(PARSE_ARGV 1 B "WIFI;LCD" "" "SETTINGS")
+    set(sources)
+    if(B_WIFI)
+        list(APPEND sources ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
+    endif()
+    if(B_LCD)
+        list(APPEND sources ${ZOLKA_ROOT}/sim/built_in_display.cpp)
+    endif()
+    add_library(${name}_board_settings OBJECT ${sources})
+    target_include_directories(${name}_board_settings PRIVATE ${ZOLKA_ROOT}/sim ${ZOLKA_ROOT}/lcd ${B_SETTINGS})
+    target_compile_options(${name}_board_settings PRIVATE -fno-pie -Wall -Wextra)
+    target_link_libraries(${name}_firmware INTERFACE $<TARGET_OBJECTS:${name}_board_settings>)
 endfunction()
 
 # The objects every firmware of this build tree shares: compiled once.
@@ -178,6 +205,9 @@ endfunction()
 # from firmware <name> links.
 function(zolka_firmware_link_objects out name)
     set(objects $<TARGET_OBJECTS:${name}_firmware>)
+    if(TARGET ${name}_board_settings)
+        list(APPEND objects $<TARGET_OBJECTS:${name}_board_settings>)
+    endif()
     get_target_property(shared ${name}_firmware ZOLKA_SHARED_OBJECTS)
     if(shared)
         list(APPEND objects $<TARGET_OBJECTS:zolka_shared_firmware>)

@@ -8,6 +8,7 @@
 
 #include "LCD.h"
 #include "driverlib.h"
+#include "touch_bands.h"
 
 namespace {
 
@@ -46,24 +47,8 @@ uint16_t convert(uint8_t command)
 void pen_interrupt_off() { GPIO_disableInterrupt(TP_PEN_PORT, TP_PEN_PIN); }
 void pen_interrupt_on() { GPIO_enableInterrupt(TP_PEN_PORT, TP_PEN_PIN); }
 
-// Bands of the chess panel's error: a truncated pixel is moved by the band's offset.
-struct Band {
-    int32_t from;
-    int32_t to;   // inclusive
-    int32_t offset;
-};
-constexpr Band kChessXBands[] = {{250, 0x7FFF, 10}, {220, 249, 5}, {130, 159, -5},
-                                 {100, 129, -10}, {70, 99, -12}, {40, 69, -23}};
-constexpr Band kChessYBands[] = {{210, 0x7FFF, 15}, {180, 209, 10}, {60, 89, -5}, {30, 59, -12}, {-0x7FFF, 29, -15}};
-
-template <std::size_t N>
-int32_t corrected(int32_t value, const Band (&bands)[N])
-{
-    for (const Band& band : bands) {
-        if (value >= band.from && value <= band.to) return value + band.offset;
-    }
-    return value;
-}
+// A linear conversion of one axis: (raw * span - offset) / divisor.
+int32_t linear(int32_t raw, int32_t span, lcd::TouchAxis axis) { return (raw * span - axis.offset) / axis.divisor; }
 
 PointCoordinate coordinate(int32_t value) { return static_cast<PointCoordinate>(value); }
 
@@ -79,17 +64,17 @@ uint16_t TP_Read(uint8_t TP_Reg)
 
 uint16_t TP_ReadX(void)
 {
-    if constexpr (kBuild.touch == TouchConversion::InkrelayLinear) {
+    if constexpr (kBuild.touch == TouchConversion::LinearSlowedClock) {
         // The conversion runs with the high-speed subsystem clock slowed to crystal / 8.
         CS_initClockSignal(CS_HSMCLK, CS_HFXTCLK_SELECT, CS_CLOCK_DIVIDER_8);
         const int32_t raw = TP_Read(kConvertX);
         CS_initClockSignal(CS_HSMCLK, CS_HFXTCLK_SELECT, CS_CLOCK_DIVIDER_4);
-        return static_cast<uint16_t>((raw * 320 - 112000) / 3711);
-    } else if constexpr (kBuild.touch == TouchConversion::PaddleduoLinear) {
+        return static_cast<uint16_t>(linear(raw, 320, kBuild.touch_x));
+    } else if constexpr (kBuild.touch == TouchConversion::LinearPenOff) {
         pen_interrupt_off();
         const int32_t raw = TP_Read(kConvertX);
         pen_interrupt_on();
-        return static_cast<uint16_t>((raw * 320 - 143360) / 3437);
+        return static_cast<uint16_t>(linear(raw, 320, kBuild.touch_x));
     } else {
         return TP_Read(kConvertX);
     }
@@ -97,16 +82,16 @@ uint16_t TP_ReadX(void)
 
 uint16_t TP_ReadY(void)
 {
-    if constexpr (kBuild.touch == TouchConversion::InkrelayLinear) {
+    if constexpr (kBuild.touch == TouchConversion::LinearSlowedClock) {
         CS_initClockSignal(CS_HSMCLK, CS_HFXTCLK_SELECT, CS_CLOCK_DIVIDER_8);
         const int32_t raw = TP_Read(kConvertY);
         CS_initClockSignal(CS_HSMCLK, CS_HFXTCLK_SELECT, CS_CLOCK_DIVIDER_4);
-        return static_cast<uint16_t>((raw * 240 - 52800) / 3715);
-    } else if constexpr (kBuild.touch == TouchConversion::PaddleduoLinear) {
+        return static_cast<uint16_t>(linear(raw, 240, kBuild.touch_y));
+    } else if constexpr (kBuild.touch == TouchConversion::LinearPenOff) {
         pen_interrupt_off();
         const int32_t raw = TP_Read(kConvertY);
         pen_interrupt_on();
-        return static_cast<uint16_t>((raw * 240 - 71040) / 3480);
+        return static_cast<uint16_t>(linear(raw, 240, kBuild.touch_y));
     } else {
         return TP_Read(kConvertY);
     }
@@ -124,41 +109,41 @@ Point TP_ReadXY(void)
         }
         point.x = coordinate(sum_x / kSamples);
         point.y = coordinate(sum_y / kSamples);
-    } else if constexpr (kBuild.touch == TouchConversion::ChessCorrected) {
+    } else if constexpr (kBuild.touch == TouchConversion::ScaledBandCorrected) {
         const float raw_x = TP_ReadX();
         const float raw_y = TP_ReadY();
-        const auto x = static_cast<int32_t>(raw_x / 4096.0f * 320.0f);
-        const auto y = static_cast<int32_t>(raw_y / 4096.0f * 240.0f);
-        point.x = coordinate(corrected(x, kChessXBands));
-        point.y = coordinate(corrected(y, kChessYBands));
-    } else if constexpr (kBuild.touch == TouchConversion::LumetrailScaled) {
+        const auto x = static_cast<int32_t>(raw_x / static_cast<float>(kBuild.touch_x.divisor) * 320.0f);
+        const auto y = static_cast<int32_t>(raw_y / static_cast<float>(kBuild.touch_y.divisor) * 240.0f);
+        point.x = coordinate(lcd::band_corrected(x, lcd::kTouchXBands));
+        point.y = coordinate(lcd::band_corrected(y, lcd::kTouchYBands));
+    } else if constexpr (kBuild.touch == TouchConversion::ScaledInOneSelect) {
         // Both conversions in one frame: the chip select is lowered again before the second.
         touch_select();
         const double raw_x = convert(kConvertX);
         touch_select();
         const double raw_y = convert(kConvertY);
         touch_release();
-        point.x = coordinate(static_cast<int32_t>(raw_x / 4095.0 * 320.0));
-        point.y = coordinate(static_cast<int32_t>(raw_y / 4095.0 * 240.0));
-    } else if constexpr (kBuild.touch == TouchConversion::InkrelayLinear) {
+        point.x = coordinate(static_cast<int32_t>(raw_x / static_cast<double>(kBuild.touch_x.divisor) * 320.0));
+        point.y = coordinate(static_cast<int32_t>(raw_y / static_cast<double>(kBuild.touch_y.divisor) * 240.0));
+    } else if constexpr (kBuild.touch == TouchConversion::LinearSlowedClock) {
         point.x = coordinate(TP_ReadX());
         point.y = coordinate(TP_ReadY());
     } else if constexpr (kBuild.touch == TouchConversion::RawSingleFine) {
         point.x = coordinate(TP_ReadX());
         point.y = coordinate(TP_ReadY());
-    } else if constexpr (kBuild.touch == TouchConversion::FusegridScaled) {
+    } else if constexpr (kBuild.touch == TouchConversion::ScaledByFactor) {
         const double raw_x = TP_ReadX();
         const double raw_y = TP_ReadY();
-        point.x = coordinate(static_cast<int32_t>(raw_x * 0.000244 * 320 - 15));
-        point.y = coordinate(static_cast<int32_t>(raw_y * 0.000244 * 240));
-    } else if constexpr (kBuild.touch == TouchConversion::GolfScaled) {
+        point.x = coordinate(static_cast<int32_t>(raw_x * kBuild.touch_factor * 320 + kBuild.touch_x_shift));
+        point.y = coordinate(static_cast<int32_t>(raw_y * kBuild.touch_factor * 240));
+    } else if constexpr (kBuild.touch == TouchConversion::ScaledAtTouchClock) {
         SPI_changeMasterClock(kBus, kSmclkHz, kBuild.touch_bus_clock_hz);
         const uint32_t raw_x = TP_ReadX();
         const uint32_t raw_y = TP_ReadY();
         SPI_changeMasterClock(kBus, kSmclkHz, kBuild.bus_clock_hz);
-        point.x = coordinate(static_cast<int32_t>(raw_x * 320 / 4096));
-        point.y = coordinate(static_cast<int32_t>(raw_y * 240 / 4096));
-    } else if constexpr (kBuild.touch == TouchConversion::PaddleduoLinear) {
+        point.x = coordinate(static_cast<int32_t>(raw_x * 320 / static_cast<uint32_t>(kBuild.touch_x.divisor)));
+        point.y = coordinate(static_cast<int32_t>(raw_y * 240 / static_cast<uint32_t>(kBuild.touch_y.divisor)));
+    } else if constexpr (kBuild.touch == TouchConversion::LinearPenOff) {
         // This build's application reads TP_ReadX and TP_ReadY; its TP_ReadXY reads nothing.
     } else if constexpr (kBuild.touch == TouchConversion::RawSingleQuiet) {
         pen_interrupt_off();

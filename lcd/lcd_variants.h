@@ -58,17 +58,25 @@ enum class PenLine : uint8_t {
     NotSetHere,                 // the program's button set-up arms the pin
 };
 
-// What the touch routines return and how they read.
+// What the touch routines return and how they read. "Scaled" and "linear"
+// conversions take each axis's parameters from Build::touch_x and touch_y:
+// pixel = (raw * span - offset) / divisor, span 320 for x and 240 for y.
 enum class TouchConversion : uint8_t {
-    RawAverageOf16,     // TP_ReadXY: averages of 16 raw x and y conversions
-    ChessCorrected,     // one sample per axis clocked with 0x00, scaled by /4096 and corrected by band
-    LumetrailScaled,    // one sample per axis in one chip-select period, scaled by /4095
-    InkrelayLinear,     // TP_ReadX/TP_ReadY convert linearly; HSMCLK slowed around each conversion
-    RawSingleFine,      // one raw sample per axis, second reply byte divided by 16
-    FusegridScaled,     // one sample per axis, x = raw * 0.000244 * 320 - 15, y = raw * 0.000244 * 240
-    GolfScaled,         // one sample per axis at the touch bus clock, raw * span / 4096
-    PaddleduoLinear,    // TP_ReadX/TP_ReadY convert linearly with the pen interrupt off; TP_ReadXY empty
-    RawSingleQuiet,     // one raw sample per axis with the pen interrupt off
+    RawAverageOf16,       // TP_ReadXY: averages of 16 raw x and y conversions
+    ScaledBandCorrected,  // one sample per axis, scaled in float, then moved by its band (touch_bands.h)
+    ScaledInOneSelect,    // both axes' samples in one chip-select period, scaled in double
+    LinearSlowedClock,    // TP_ReadX/TP_ReadY convert linearly; HSMCLK slowed around each conversion
+    RawSingleFine,        // one raw sample per axis, second reply byte divided by 16
+    ScaledByFactor,       // one sample per axis, raw * touch_factor * span, x moved by touch_x_shift
+    ScaledAtTouchClock,   // one sample per axis at the touch bus clock, scaled in integers
+    LinearPenOff,         // TP_ReadX/TP_ReadY convert linearly with the pen interrupt off; TP_ReadXY empty
+    RawSingleQuiet,       // one raw sample per axis with the pen interrupt off
+};
+
+// One axis of a scaled or linear touch conversion: pixel = (raw * span - offset) / divisor.
+struct TouchAxis {
+    int32_t offset;
+    int32_t divisor;
 };
 
 struct Build {
@@ -101,6 +109,15 @@ struct Build {
     bool start_up_reads_register_60 = false;
     uint16_t start_up_clear_colour = 0x0000;
     TouchConversion touch = TouchConversion::RawAverageOf16;
+    // Parameters of the scaled and linear conversions (see TouchConversion).
+    TouchAxis touch_x{0, 4096};
+    TouchAxis touch_y{0, 4096};
+    // A raw conversion whose points the program maps itself, linearly with
+    // touch_x and touch_y (the simulated panel inverts that mapping).
+    bool touch_mapped_by_program = false;
+    // ScaledByFactor: pixel = raw * touch_factor * span, plus touch_x_shift on x.
+    double touch_factor = 1.0 / 4096;
+    int32_t touch_x_shift = 0;
     // The byte sent to clock the touch controller's two reply bytes.
     uint8_t touch_reply_clock = 0xDB;
     // Point holds signed coordinates (the maze game's header declares them so).

@@ -91,6 +91,7 @@ void board_power_on()
     cpu_set_default_handler(address32(reinterpret_cast<const void*>(&Default_Handler)));
     cpu_reset(address32(flash_vectors.data()));
     bus_reset_all();
+    b.onboard_leds.reset();
     io::connect_board_io();
     host_threads_reset();
 }

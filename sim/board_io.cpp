@@ -133,14 +133,13 @@ const std::vector<RgbLedChange>& rgb_led_history() { return rgb_history; }
 
 bool onboard_led(OnboardLed led)
 {
-    const DigitalIo& dio = board().dio;
-    return led == OnboardLed::Led1Red ? dio.onboard_led(1, 0) : dio.onboard_led(2, static_cast<uint32_t>(led) - 1);
+    return board().onboard_leds.on(static_cast<uint32_t>(led));
 }
 
 std::vector<OnboardLedChange> onboard_led_history()
 {
     std::vector<OnboardLedChange> changes;
-    for (const DigitalIo::LedChange& c : board().dio.onboard_led_history()) {
+    for (const OnboardLeds::Change& c : board().onboard_leds.history()) {
         changes.push_back({c.ns, static_cast<OnboardLed>(c.led), c.on});
     }
     return changes;

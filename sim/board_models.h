@@ -1,6 +1,8 @@
-// Every peripheral model of one board. Each register block attaches itself to
-// the bus; the LED drivers sit on the LED bus (eUSCI_B2) and the sensors on
-// the sensor bus (eUSCI_B1) as I2C targets.
+// Every peripheral model of one board, and how they are wired. Each register
+// block attaches itself to the bus; the LED drivers sit on the LED bus
+// (eUSCI_B2) and the sensors on the sensor bus (eUSCI_B1) as I2C targets.
+// Lines between parts (chip selects, the panel's reset, the pen-down line,
+// the on-board LEDs) are wired here, pin by pin, as on the schematic.
 #pragma once
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "models/eusci_b_i2c.h"
 #include "models/eusci_b_spi.h"
 #include "models/lp3943.h"
+#include "models/onboard_leds.h"
 #include "models/opt3001.h"
 #include "models/power_and_flash.h"
 #include "models/timer32.h"
@@ -41,6 +44,16 @@ struct BoardModels {
         sensor_bus.attach(&thermopile);
         sensor_bus.attach(&inertial);
         sensor_bus.attach(&environmental);
+        // The LCD and touch bus, eUSCI_B3: chip selects P10.4 (display) and
+        // P10.5 (touch), active low; the panel's reset on P10.0, active low.
+        dio.on_drive(10, 4, [this](PinDrive d) { display_bus.chip_select(kDisplaySelect, d == PinDrive::Low); });
+        dio.on_drive(10, 5, [this](PinDrive d) { display_bus.chip_select(kTouchSelect, d == PinDrive::Low); });
+        dio.on_drive(10, 0, [this](PinDrive d) { display.reset_line(d == PinDrive::Low); });
+        // LED1 on P1.0; LED2's red, green and blue on P2.0, P2.1, P2.2.
+        dio.on_drive(1, 0, [this](PinDrive d) { onboard_leds.drive(0, d); });
+        for (uint32_t pin = 0; pin < 3; ++pin) {
+            dio.on_drive(2, pin, [this, pin](PinDrive d) { onboard_leds.drive(1 + pin, d); });
+        }
     }
 
     Attached<SysTickTimer> systick;
@@ -64,12 +77,14 @@ struct BoardModels {
     Tmp007 thermopile;
     Bmi160 inertial;
     Bme280 environmental;
-    // The LCD and touch bus, eUSCI_B3: panel reset on P10.0, chip selects
-    // P10.4 (display) and P10.5 (touch), the touch pen line on P4.0.
-    DisplayController display{dio, 10, 0};
-    TouchController touch{dio, 4, 0};
-    Attached<EusciBSpi> display_bus{"eUSCI_B3", 0x40002C00u, static_cast<uint32_t>(EUSCIB3_IRQn), clock, dio,
-                                    std::vector<EusciBSpi::Wiring>{{&display, 10, 4}, {&touch, 10, 5}}};
+    OnboardLeds onboard_leds;
+    // The display and the touch controller on the LCD bus; the touch
+    // controller's pen-down line is P4.0.
+    static constexpr uint32_t kDisplaySelect = 0, kTouchSelect = 1;
+    DisplayController display;
+    TouchController touch{[this](bool high) { dio.set_input(4, 0, high); }};
+    Attached<EusciBSpi> display_bus{"eUSCI_B3", 0x40002C00u, static_cast<uint32_t>(EUSCIB3_IRQn), clock,
+                                    std::vector<EusciBSpi::Wiring>{{&display, "P10.4"}, {&touch, "P10.5"}}};
 };
 
 } // namespace sim

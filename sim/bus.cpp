@@ -14,17 +14,6 @@ std::vector<Peripheral*>& attached()
     return all;
 }
 
-struct WriteWatch {
-    uint32_t first;
-    uint32_t last;
-    std::function<void()> watcher;
-};
-std::vector<WriteWatch>& write_watches()
-{
-    static std::vector<WriteWatch> all;
-    return all;
-}
-
 bool tracing = false;
 std::vector<BusAccess> trace_log;
 
@@ -58,11 +47,6 @@ void bus_reset_all()
     for (Peripheral* p : attached()) p->reset();
 }
 
-void bus_watch_writes(uint32_t first, uint32_t last, std::function<void()> watcher)
-{
-    write_watches().push_back({first, last, std::move(watcher)});
-}
-
 void bus_trace(bool enabled) { tracing = enabled; }
 const std::vector<BusAccess>& bus_trace_log() { return trace_log; }
 void bus_trace_clear() { trace_log.clear(); }
@@ -90,7 +74,4 @@ extern "C" void sim_bus_write(uint32_t address, uint32_t value, uint32_t size)
     }
     if (tracing) trace_log.push_back({cpu_cycles(), address, value, static_cast<uint8_t>(size), true});
     p->write(address - p->base(), value, size);
-    for (const WriteWatch& w : write_watches()) {
-        if (address <= w.last && address + size - 1 >= w.first) w.watcher();
-    }
 }

@@ -34,9 +34,6 @@ private:
 void bus_attach(Peripheral* peripheral);
 void bus_detach(Peripheral* peripheral);
 void bus_reset_all();
-// Calls `watcher` after every write that touches [first, last]: for models
-// that follow another model's registers (a chip select on a port pin).
-void bus_watch_writes(uint32_t first, uint32_t last, std::function<void()> watcher);
 // Every register access, for tests that read the calls off a trace.
 struct BusAccess {
     uint64_t cycle;

@@ -43,9 +43,6 @@ std::string host_thread_current_name();
 
 } // namespace sim
 
-// The simulated port's side of the context switch (rtos/port/sim).
-extern "C" {
-void sim_thread_prepare(uint32_t slot, uint32_t chip_stack_bytes);
-void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
-[[noreturn]] void sim_thread_start_first(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
-}
+// The simulated port's side of the context switch (rtos/port/sim) is declared
+// with the firmware's other calls into the simulator.
+#include "simulator_calls.h"

@@ -18,6 +18,7 @@
 #include "scenario/scenario.h"
 
 #include "board.h"
+#include "built_in_display.h"
 #include "board_models.h"
 #include "front_end.h"
 #include "harness.h"
@@ -31,7 +32,21 @@
 #include "vector_table.h"
 #include "virtual_cpu.h"
 
+namespace sim {
+// Programs without the display driver link no display build.
+__attribute__((weak)) const lcd::Build* built_in_display() { return nullptr; }
+} // namespace sim
+
 namespace {
+
+// The touch panel a run asks for: the inverse of the build's own conversion
+// ("own"), or the reference panel.
+sim::PanelCalibration touch_panel(const std::string& name)
+{
+    const lcd::Build* build = sim::built_in_display();
+    if (name == "reference" || build == nullptr) return sim::reference_panel();
+    return sim::panel_inverting(*build);
+}
 
 void usage(const char* program)
 {
@@ -56,8 +71,8 @@ void usage(const char* program)
                  "  --window-screenshot FILE  write the window as a PNG when the run ends\n"
                  "  --touch X,Y            hold the touch pen down at screen position X,Y for the whole run\n"
                  "  --print-leds           print the RGB LEDs (red, green, blue masks) whenever they change\n"
-                 "  --panel NAME           the touch panel's calibration: reference (default), lumetrail,\n"
-                 "                         fusegrid, inkrelay, paddleduo or chess\n"
+                 "  --panel NAME           the touch panel's calibration: own (default: the inverse of the\n"
+                 "                         build's own touch conversion) or reference\n"
                  "%s",
                  program, sim::wifi::network_options_usage());
 }
@@ -153,7 +168,7 @@ int main(int argc, char** argv)
     bool window = false;
     sim::WindowOptions window_options;
     std::string screenshot;
-    std::string panel = "reference";
+    std::string panel = "own";
     bool touch = false;
     bool print_leds = false;
     double touch_x = 0, touch_y = 0;
@@ -213,6 +228,10 @@ int main(int argc, char** argv)
             print_leds = true;
         } else if (arg == "--panel" && i + 1 < argc) {
             panel = argv[++i];
+            if (panel != "own" && panel != "reference") {
+                usage(argv[0]);
+                return 2;
+            }
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
@@ -252,7 +271,7 @@ int main(int argc, char** argv)
     }
     const auto wall_start = std::chrono::steady_clock::now();
     sim::power_on(&Reset_Handler);
-    sim::board().touch.set_calibration(sim::panel_named(panel));
+    sim::board().touch.set_calibration(touch_panel(panel));
     if (touch) sim::board().touch.touch(touch_x, touch_y);
     if (print_leds) sim::watch_rgb_leds();
     sim::pace_to_wall_clock(realtime);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "simulator_calls.h"
+
 namespace sim {
 
 // Core cycles charged for one basic block of firmware code: an average block
@@ -94,8 +96,5 @@ extern "C" {
 extern uint64_t sim_cycles;
 extern uint64_t sim_next_due;
 void sim_cpu_service(void);
-uint32_t sim_cpu_get_primask(void);
-void sim_cpu_set_primask(uint32_t value);
-void sim_cpu_spin(uint64_t cycles);
 void __sanitizer_cov_trace_pc(void);
 }

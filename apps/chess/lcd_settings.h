@@ -16,7 +16,7 @@ constexpr lcd::Build kBuild{
     .bus_clock_hz = 3000000,
     .touch_bus_clock_hz = 3000000,
     .pen_line = lcd::PenLine::PullDownInterruptOnAt2,
-    .touch = lcd::TouchConversion::ChessCorrected,
+    .touch = lcd::TouchConversion::ScaledBandCorrected,
     .touch_reply_clock = 0x00,
 };
 } // namespace lcd_settings

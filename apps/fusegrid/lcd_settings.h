@@ -13,6 +13,8 @@ constexpr lcd::Build kBuild{
     .bus_clock_hz = 12000000,
     .touch_bus_clock_hz = 12000000,
     .pen_line = lcd::PenLine::PullUpInterruptOn,
-    .touch = lcd::TouchConversion::FusegridScaled,
+    .touch = lcd::TouchConversion::ScaledByFactor,
+    .touch_factor = 0.000244,
+    .touch_x_shift = -15,
 };
 } // namespace lcd_settings

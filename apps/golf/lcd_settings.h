@@ -15,6 +15,6 @@ constexpr lcd::Build kBuild{
     .index_high_byte_zero = true,
     .bus_clock_hz = 12000000,
     .touch_bus_clock_hz = 4000000,
-    .touch = lcd::TouchConversion::GolfScaled,
+    .touch = lcd::TouchConversion::ScaledAtTouchClock,
 };
 } // namespace lcd_settings

@@ -11,6 +11,8 @@ constexpr lcd::Build kBuild{
     .index_high_byte_zero = true,
     .bus_clock_hz = 12000000,
     .touch_bus_clock_hz = 12000000,
-    .touch = lcd::TouchConversion::InkrelayLinear,
+    .touch = lcd::TouchConversion::LinearSlowedClock,
+    .touch_x = {112000, 3711},
+    .touch_y = {52800, 3715},
 };
 } // namespace lcd_settings

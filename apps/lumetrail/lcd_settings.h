@@ -17,6 +17,8 @@ constexpr lcd::Build kBuild{
     .touch_bus_clock_hz = 12000000,
     .pen_line = lcd::PenLine::PullUpInterruptOn,
     .start_up_reads_register_60 = true,
-    .touch = lcd::TouchConversion::LumetrailScaled,
+    .touch = lcd::TouchConversion::ScaledInOneSelect,
+    .touch_x = {0, 4095},
+    .touch_y = {0, 4095},
 };
 } // namespace lcd_settings

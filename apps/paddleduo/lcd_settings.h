@@ -11,6 +11,8 @@ constexpr lcd::Build kBuild{
     .index_high_byte_zero = true,
     .bus_clock_hz = 12000000,
     .touch_bus_clock_hz = 12000000,
-    .touch = lcd::TouchConversion::PaddleduoLinear,
+    .touch = lcd::TouchConversion::LinearPenOff,
+    .touch_x = {143360, 3437},
+    .touch_y = {71040, 3480},
 };
 } // namespace lcd_settings

@@ -3,7 +3,7 @@
 #include "driverlib.h"
 
 #if defined(ZOLKA_TARGET_SIM)
-extern "C" void sim_cpu_spin(uint64_t cycles);
+#include "simulator_calls.h"
 
 void SysCtlDelay(uint32_t count)
 {

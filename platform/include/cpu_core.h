@@ -5,8 +5,7 @@
 
 #if defined(ZOLKA_TARGET_SIM)
 
-extern "C" uint32_t sim_cpu_get_primask(void);
-extern "C" void sim_cpu_set_primask(uint32_t value);
+#include "simulator_calls.h"
 
 inline uint32_t cpu_get_primask() { return sim_cpu_get_primask(); }
 inline void cpu_set_primask(uint32_t value) { sim_cpu_set_primask(value); }

@@ -10,8 +10,7 @@
 
 #if defined(ZOLKA_TARGET_SIM)
 
-extern "C" uint32_t sim_bus_read(uint32_t address, uint32_t size);
-extern "C" void sim_bus_write(uint32_t address, uint32_t value, uint32_t size);
+#include "simulator_calls.h"
 
 namespace hw {
 

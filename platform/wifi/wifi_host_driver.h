@@ -8,9 +8,10 @@
 // Results: a negative value is an error; otherwise the call's own meaning
 // (a role, a socket id, a byte count, a count of ready sockets).
 //
-// Two implementations: wifi_host_driver_sim.cpp drives the simulated board's
-// network processor; wifi_host_driver_chip.cpp is the chip's, which has no
-// network processor driver in this project and reports that no device answers.
+// Two implementations: the simulator's (sim/network/wifi_host_driver.cpp)
+// drives the simulated board's network processor; wifi_host_driver_chip.cpp
+// is the chip's, which has no network processor driver in this project and
+// reports that no device answers.
 #pragma once
 #include <cstdint>
 

@@ -119,8 +119,7 @@ void Bme280::reset()
     put20(regs_, kTemperature, 0x80000);
     regs_[kHumidity] = 0x80;
     regs_[kHumidity + 1] = 0x00;
-    pointer_ = 0;
-    expecting_pointer_ = expecting_value_ = false;
+    reset_transfer();
     mode_since_ns_ = last_update_ns_ = 0;
 }
 
@@ -158,15 +157,13 @@ void Bme280::update_measurement()
     if (mode != 3) regs_[kCtrlMeas] &= 0xFC;   // forced: back to sleep
 }
 
-bool Bme280::start(bool read)
+bool Bme280::started(bool read)
 {
-    expecting_pointer_ = !read;
-    expecting_value_ = false;
     if (read) update_measurement();
     return true;
 }
 
-void Bme280::register_written(uint8_t reg, uint8_t value)
+void Bme280::write_register(uint8_t reg, uint8_t value)
 {
     switch (reg) {
     case kReset:
@@ -187,31 +184,11 @@ void Bme280::register_written(uint8_t reg, uint8_t value)
     }
 }
 
-bool Bme280::write(uint8_t value)
+uint8_t Bme280::read_register(uint8_t reg)
 {
-    if (expecting_pointer_) {
-        expecting_pointer_ = false;
-        expecting_value_ = true;
-        pointer_ = value;
-        return true;
-    }
-    if (expecting_value_) {
-        register_written(pointer_, value);
-        expecting_value_ = false;
-    } else {
-        pointer_ = value;   // the next pair's register number
-        expecting_value_ = true;
-    }
-    return true;
-}
-
-uint8_t Bme280::read()
-{
-    const uint8_t reg = pointer_;
     const bool known = (reg >= 0x88 && reg <= 0xA1) || reg == kChipId || reg == kReset ||
                        (reg >= 0xE1 && reg <= 0xE7) || reg >= kCtrlHum;
     if (!known) log("BME280: read of register 0x%02x, which the part does not have", reg);
-    pointer_ = uint8_t(pointer_ + 1);
     return reg == kReset ? 0 : regs_[reg];
 }
 

@@ -20,18 +20,15 @@
 #include <array>
 #include <cstdint>
 
-#include "i2c_target.h"
+#include "byte_register_target.h"
 
 namespace sim {
 
-class Bme280 : public I2cTarget {
+// A write gives (register, value) pairs; a read advances the register number.
+class Bme280 : public ByteRegisterTarget {
 public:
     static constexpr uint8_t kAddress = 0x77;
-    uint8_t address() const override { return kAddress; }
-    bool start(bool read) override;
-    bool write(uint8_t value) override;
-    uint8_t read() override;
-    void stop() override {}
+    Bme280() : ByteRegisterTarget(kAddress, WriteSequence::Pairs) {}
     void reset();
 
     void set_temperature(double celsius) { celsius_ = celsius; }
@@ -42,15 +39,14 @@ public:
     static int32_t raw_temperature_for(int32_t centi_celsius);
 
 private:
+    bool started(bool read) override;
+    void write_register(uint8_t reg, uint8_t value) override;
+    uint8_t read_register(uint8_t reg) override;
     uint64_t measurement_ns() const;
     void update_measurement();
-    void register_written(uint8_t reg, uint8_t value);
 
     std::array<uint8_t, 256> regs_{};
     double celsius_ = 21.5, pascal_ = 101325.0, humidity_ = 40.0;
-    uint8_t pointer_ = 0;
-    bool expecting_pointer_ = false;
-    bool expecting_value_ = false;
     uint64_t mode_since_ns_ = 0;
     uint64_t last_update_ns_ = 0;
 };

@@ -45,8 +45,7 @@ void Bmi160::reset()
     regs_.fill(0);
     for (const ResetValue& r : kResetValues) regs_[r.reg] = r.value;
     mag_.fill(0);
-    pointer_ = 0;
-    expecting_pointer_ = false;
+    reset_transfer();
     accel_mode_ = gyro_mode_ = 0;
     accel_ready_ns_ = gyro_ready_ns_ = 0;
     fifo_.clear();
@@ -147,9 +146,8 @@ uint8_t Bmi160::fifo_byte()
     return 0x80;
 }
 
-bool Bmi160::start(bool read)
+bool Bmi160::started(bool read)
 {
-    expecting_pointer_ = !read;
     if (read) latch_data();
     return true;
 }
@@ -172,7 +170,7 @@ void Bmi160::command(uint8_t code)
     }
 }
 
-void Bmi160::register_written(uint8_t reg, uint8_t value)
+void Bmi160::write_register(uint8_t reg, uint8_t value)
 {
     if (!exists(reg) || reg < 0x40) {
         log("BMI160: write of 0x%02x to register 0x%02x, which is %s", value, reg,
@@ -199,25 +197,17 @@ void Bmi160::register_written(uint8_t reg, uint8_t value)
     }
 }
 
-bool Bmi160::write(uint8_t value)
+// The number advances after every byte, but stays at the FIFO's data register.
+uint8_t Bmi160::next_register(uint8_t reg) const
 {
-    if (expecting_pointer_) {
-        expecting_pointer_ = false;
-        pointer_ = value & 0x7F;
-        return true;
-    }
-    register_written(pointer_, value);
-    if (pointer_ != kFifoData) pointer_ = static_cast<uint8_t>((pointer_ + 1) & 0x7F);
-    return true;
+    return reg == kFifoData ? reg : static_cast<uint8_t>((reg + 1) & 0x7F);
 }
 
-uint8_t Bmi160::read()
+uint8_t Bmi160::read_register(uint8_t reg)
 {
-    if (pointer_ == kFifoData) return fifo_byte();
-    if (!exists(pointer_)) log("BMI160: read of register 0x%02x, which is not the part's", pointer_);
-    const uint8_t value = pointer_ == kCommand ? 0 : regs_[pointer_];
-    pointer_ = static_cast<uint8_t>((pointer_ + 1) & 0x7F);
-    return value;
+    if (reg == kFifoData) return fifo_byte();
+    if (!exists(reg)) log("BMI160: read of register 0x%02x, which is not the part's", reg);
+    return reg == kCommand ? 0 : regs_[reg];
 }
 
 } // namespace sim

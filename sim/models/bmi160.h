@@ -26,18 +26,14 @@
 #include <cstdint>
 #include <deque>
 
-#include "i2c_target.h"
+#include "byte_register_target.h"
 
 namespace sim {
 
-class Bmi160 : public I2cTarget {
+class Bmi160 : public ByteRegisterTarget {
 public:
     static constexpr uint8_t kAddress = 0x69;
-    uint8_t address() const override { return kAddress; }
-    bool start(bool read) override;
-    bool write(uint8_t value) override;
-    uint8_t read() override;
-    void stop() override {}
+    Bmi160() : ByteRegisterTarget(kAddress, WriteSequence::Burst) {}
     void reset();
 
     void set_acceleration(double x_g, double y_g, double z_g) { accel_ = {x_g, y_g, z_g}; }
@@ -47,13 +43,17 @@ public:
     uint8_t mag_reg(uint8_t number) const { return mag_.at(number); }
 
 private:
+    bool started(bool read) override;
+    uint8_t select_register(uint8_t number) override { return number & 0x7F; }
+    void write_register(uint8_t reg, uint8_t value) override;
+    uint8_t read_register(uint8_t reg) override;
+    uint8_t next_register(uint8_t reg) const override;
     bool accel_running() const;
     bool gyro_running() const;
     int16_t accel_count(double g) const;
     int16_t gyro_count(double dps) const;
     void latch_data();
     void command(uint8_t code);
-    void register_written(uint8_t reg, uint8_t value);
     void fill_fifo();
     uint64_t fifo_period_ns() const;
     uint8_t fifo_byte();
@@ -62,8 +62,6 @@ private:
     std::array<uint8_t, 128> mag_{};
     std::array<double, 3> accel_{0, 0, 1}, gyro_{0, 0, 0};
     double temperature_c_ = 23.0;
-    uint8_t pointer_ = 0;
-    bool expecting_pointer_ = false;
     uint8_t accel_mode_ = 0, gyro_mode_ = 0;   // 0 suspend, 1 normal, 2 low power
     uint64_t accel_ready_ns_ = 0, gyro_ready_ns_ = 0;
     std::deque<uint8_t> fifo_;

@@ -17,25 +17,38 @@ constexpr uint32_t kHfxtIfg = 1u << 1;
 constexpr uint32_t kSourceHfxt = 5;
 } // namespace
 
+// CTL0: DCO range for 3 MHz; CTL1: MCLK and SMCLK from the DCO, undivided;
+// IFG: no low-frequency crystal is running at reset.
+const ClockSystem::Register ClockSystem::kRegisters[13] = {
+    {KEY, "CSKEY", 0xA596u, Access::ReadWrite, 0, &ClockSystem::read_key, &ClockSystem::write_key},
+    {CTL0, "CSCTL0", 0x00010000u, Access::ReadWrite, 0, nullptr, &ClockSystem::write_clock_control},
+    {CTL1, "CSCTL1", 0x00000033u, Access::ReadWrite, 0, nullptr, &ClockSystem::write_clock_control},
+    {CTL2, "CSCTL2", 0x00010003u, Access::ReadWrite, 0, nullptr, &ClockSystem::write_control_2},
+    {CTL3, "CSCTL3", 0x0000000Bu, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
+    {CLKEN, "CSCLKEN", 0x0000000Fu, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
+    {STAT, "CSSTAT", 0, Access::ReadOnly, 0, &ClockSystem::read_status, nullptr},
+    {IE, "CSIE", 0, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
+    {IFG, "CSIFG", kLfxtIfg, Access::ReadOnly, 0, &ClockSystem::read_flags, nullptr},
+    {CLRIFG, "CSCLRIFG", 0, Access::ReadWrite, 0, nullptr, &ClockSystem::write_clear_flags},
+    {SETIFG, "CSSETIFG", 0, Access::ReadWrite, 0, nullptr, &ClockSystem::write_set_flags},
+    {DCOERCAL0, "CSDCOERCAL0", 0, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
+    {DCOERCAL1, "CSDCOERCAL1", 0, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
+};
+
 ClockSystem::ClockSystem()
-    : Peripheral("CS", 0x40010400u, 0x70), settle_timer_([this] { clocks_changed(); })
+    : RegisterTable("CS", 0x40010400u, 0x70, kRegisters), settle_timer_([this] { clocks_changed(); })
 {
 }
 
 void ClockSystem::reset()
 {
     settle_timer_.cancel();
-    key_ = 0xA596u;
-    ctl0_ = 0x00010000u;   // DCO range for 3 MHz
-    ctl1_ = 0x00000033u;   // MCLK and SMCLK from the DCO, undivided
-    ctl2_ = 0x00010003u;
-    ctl3_ = 0x0000000Bu;
-    clken_ = 0x0000000Fu;
-    ie_ = 0;
-    ifg_ = kLfxtIfg;       // no low-frequency crystal is running at reset
+    reset_registers();
     hfxt_enabled_ = false;
     hfxt_stable_at_ns_ = 0;
 }
+
+bool ClockSystem::unlocked() const { return value(KEY) == kKey; }
 
 bool ClockSystem::hfxt_running() const
 {
@@ -45,22 +58,34 @@ bool ClockSystem::hfxt_running() const
 uint32_t ClockSystem::ifg() const
 {
     // The fault flag comes back while the crystal is still settling.
-    return ifg_ | (hfxt_enabled_ && !hfxt_running() ? kHfxtIfg : 0u);
+    return value(IFG) | (hfxt_enabled_ && !hfxt_running() ? kHfxtIfg : 0u);
 }
 
 uint32_t ClockSystem::source_hz(uint32_t select) const
 {
     switch (select) {
-    case 3: return kDcoLowestCentreHz << ((ctl0_ >> 16) & 0x7u);   // the DCO's range select
+    case 3: return kDcoLowestCentreHz << ((value(CTL0) >> 16) & 0x7u);   // the DCO's range select
     case 4: return 25000000;  // MODOSC
     case kSourceHfxt: return hfxt_running() ? kCrystalHz : kDcoResetHz;  // falls back while faulty
     default: return 32768;
     }
 }
 
-uint32_t ClockSystem::mclk_hz() const { return source_hz(ctl1_ & 0x7u) >> ((ctl1_ >> 16) & 0x7u); }
-uint32_t ClockSystem::hsmclk_hz() const { return source_hz((ctl1_ >> 4) & 0x7u) >> ((ctl1_ >> 20) & 0x7u); }
-uint32_t ClockSystem::smclk_hz() const { return source_hz((ctl1_ >> 4) & 0x7u) >> ((ctl1_ >> 28) & 0x7u); }
+uint32_t ClockSystem::mclk_hz() const
+{
+    const uint32_t ctl1 = value(CTL1);
+    return source_hz(ctl1 & 0x7u) >> ((ctl1 >> 16) & 0x7u);
+}
+uint32_t ClockSystem::hsmclk_hz() const
+{
+    const uint32_t ctl1 = value(CTL1);
+    return source_hz((ctl1 >> 4) & 0x7u) >> ((ctl1 >> 20) & 0x7u);
+}
+uint32_t ClockSystem::smclk_hz() const
+{
+    const uint32_t ctl1 = value(CTL1);
+    return source_hz((ctl1 >> 4) & 0x7u) >> ((ctl1 >> 28) & 0x7u);
+}
 
 void ClockSystem::clocks_changed()
 {
@@ -71,62 +96,50 @@ void ClockSystem::clocks_changed()
     }
 }
 
-uint32_t ClockSystem::read(uint32_t offset, uint32_t)
+uint32_t ClockSystem::read_key(const Register& r) { return unlocked() ? kKey : r.reset_value; }
+uint32_t ClockSystem::read_status(const Register&) { return hfxt_running() ? 0x2u : 0u; }
+uint32_t ClockSystem::read_flags(const Register&) { return ifg(); }
+
+void ClockSystem::write_key(const Register& r, uint32_t v) { value(r) = v & 0xFFFFu; }
+
+bool ClockSystem::take_locked_write(const Register& r)
 {
-    switch (offset) {
-    case KEY: return unlocked() ? kKey : 0xA596u;
-    case CTL0: return ctl0_;
-    case CTL1: return ctl1_;
-    case CTL2: return ctl2_;
-    case CTL3: return ctl3_;
-    case CLKEN: return clken_;
-    case STAT: return hfxt_running() ? 0x2u : 0u;
-    case IE: return ie_;
-    case IFG: return ifg();
-    case DCOERCAL0: case DCOERCAL1: return 0;
-    case CLRIFG: case SETIFG: return 0;
-    default: unknown_register("read", offset);
-    }
+    if (unlocked()) return true;
+    log("CS: write to offset 0x%02x while the key is locked is ignored, as on the chip", r.offset);
+    return false;
 }
 
-void ClockSystem::write(uint32_t offset, uint32_t value, uint32_t)
+void ClockSystem::write_locked(const Register& r, uint32_t v)
 {
-    if (offset == KEY) {
-        key_ = value & 0xFFFFu;
-        return;
-    }
-    if (!unlocked() && offset != CLRIFG && offset != SETIFG) {
-        log("CS: write to offset 0x%02x while the key is locked is ignored, as on the chip", offset);
-        return;
-    }
-    switch (offset) {
-    case CTL0: ctl0_ = value; clocks_changed(); break;
-    case CTL1:
-        ctl1_ = value;
-        clocks_changed();
-        break;
-    case CTL2: {
-        const bool enable = value & kHfxtEnable;
-        if (enable && (value & kHfxtBypass)) {
-            log("CS: HFXT bypass selected, but the board has a crystal, not an external clock");
-        }
-        if (enable && !hfxt_enabled_) {
-            hfxt_stable_at_ns_ = cpu_now_ns() + kHfxtSettleNs;
-            settle_timer_.arm_in(cpu_cycles_for_ns(kHfxtSettleNs) + 1);
-        }
-        hfxt_enabled_ = enable;
-        ctl2_ = value;
-        clocks_changed();
-        break;
-    }
-    case CTL3: ctl3_ = value; break;
-    case CLKEN: clken_ = value; break;
-    case IE: ie_ = value; break;
-    case CLRIFG: ifg_ &= ~value; break;
-    case SETIFG: ifg_ |= value; break;
-    case DCOERCAL0: case DCOERCAL1: break;
-    default: unknown_register("wrote", offset);
-    }
+    if (take_locked_write(r)) value(r) = v;
 }
+
+// CTL0 (the DCO's range) and CTL1 (the clocks' sources and dividers) change the clocks.
+void ClockSystem::write_clock_control(const Register& r, uint32_t v)
+{
+    if (!take_locked_write(r)) return;
+    value(r) = v;
+    clocks_changed();
+}
+
+void ClockSystem::write_control_2(const Register& r, uint32_t v)
+{
+    if (!take_locked_write(r)) return;
+    const bool enable = v & kHfxtEnable;
+    if (enable && (v & kHfxtBypass)) {
+        log("CS: HFXT bypass selected, but the board has a crystal, not an external clock");
+    }
+    if (enable && !hfxt_enabled_) {
+        hfxt_stable_at_ns_ = cpu_now_ns() + kHfxtSettleNs;
+        settle_timer_.arm_in(cpu_cycles_for_ns(kHfxtSettleNs) + 1);
+    }
+    hfxt_enabled_ = enable;
+    value(r) = v;
+    clocks_changed();
+}
+
+// The flag registers are written without the key.
+void ClockSystem::write_clear_flags(const Register&, uint32_t v) { value(at(IFG)) &= ~v; }
+void ClockSystem::write_set_flags(const Register&, uint32_t v) { value(at(IFG)) |= v; }
 
 } // namespace sim

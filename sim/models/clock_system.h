@@ -5,16 +5,14 @@
 #pragma once
 #include <functional>
 
-#include "bus.h"
+#include "models/register_table.h"
 #include "virtual_cpu.h"
 
 namespace sim {
 
-class ClockSystem : public Peripheral {
+class ClockSystem : public RegisterTable<ClockSystem> {
 public:
     ClockSystem();
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
     void reset() override;
 
     uint32_t mclk_hz() const;
@@ -30,14 +28,24 @@ public:
     static constexpr uint64_t kHfxtSettleNs = 1000000;
 
 private:
+    static const Register kRegisters[13];
+    uint32_t read_key(const Register& r);
+    uint32_t read_status(const Register& r);
+    uint32_t read_flags(const Register& r);
+    void write_key(const Register& r, uint32_t value);
+    void write_locked(const Register& r, uint32_t value);
+    void write_clock_control(const Register& r, uint32_t value);
+    void write_control_2(const Register& r, uint32_t value);
+    void write_clear_flags(const Register& r, uint32_t value);
+    void write_set_flags(const Register& r, uint32_t value);
+    // Registers behind the key take a write only while it is unlocked.
+    bool take_locked_write(const Register& r);
     uint32_t source_hz(uint32_t select) const;
     uint32_t ifg() const;
     void clocks_changed();
-    bool unlocked() const { return key_ == 0x695Au; }
+    bool unlocked() const;
     bool hfxt_running() const;
 
-    uint32_t key_ = 0;
-    uint32_t ctl0_ = 0, ctl1_ = 0, ctl2_ = 0, ctl3_ = 0, clken_ = 0, ie_ = 0, ifg_ = 0;
     uint64_t hfxt_stable_at_ns_ = 0;
     bool hfxt_enabled_ = false;
     std::function<void(uint32_t)> mclk_hook_;

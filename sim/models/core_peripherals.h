@@ -2,19 +2,25 @@
 // system control block and the floating-point unit's control registers.
 #pragma once
 #include "bus.h"
+#include "models/register_table.h"
 #include "virtual_cpu.h"
 
 namespace sim {
 
-class SysTickTimer : public Peripheral {
+class SysTickTimer : public RegisterTable<SysTickTimer> {
 public:
     SysTickTimer();
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
     void reset() override;
 
 private:
     enum Offset : uint32_t { CTRL = 0x0, LOAD = 0x4, VAL = 0x8, CALIB = 0xC };
+    static const Register kRegisters[4];
+    uint32_t read_control(const Register& r);
+    uint32_t read_load(const Register& r);
+    uint32_t read_current(const Register& r);
+    void write_control(const Register& r, uint32_t value);
+    void write_load(const Register& r, uint32_t value);
+    void write_current(const Register& r, uint32_t value);
     void expire();
     void restart_from(uint32_t value);
     uint32_t current_value() const;
@@ -50,18 +56,15 @@ private:
     bool reset_requested_ = false;
 };
 
-class FloatingPointControl : public Peripheral {
+class FloatingPointControl : public RegisterTable<FloatingPointControl> {
 public:
     FloatingPointControl();
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
     void reset() override;
-    uint32_t fpccr() const { return fpccr_; }
+    uint32_t fpccr() const;
 
 private:
-    uint32_t fpccr_ = 0;
-    uint32_t fpcar_ = 0;
-    uint32_t fpdscr_ = 0;
+    static const Register kRegisters[3];
+    void write_context_control(const Register& r, uint32_t value);
 };
 
 } // namespace sim

@@ -32,9 +32,7 @@ void DigitalIo::reset()
         p.external = 0xFF;
         p.level = input_levels(p);
     }
-    leds_ = 0;
-    led_changes_ = 0;
-    led_history_.clear();
+    for (Wire& w : wires_) w.last = PinDrive::Released;
     update_irq();
 }
 
@@ -83,32 +81,29 @@ void DigitalIo::update_irq()
     }
 }
 
-bool DigitalIo::onboard_led(uint32_t port, uint32_t pin) const
+PinDrive DigitalIo::drive(uint32_t port, uint32_t pin) const
 {
     const Port& p = ports_.at(port);
     const uint8_t bit = static_cast<uint8_t>(1u << pin);
     const bool gpio = ((p.regs[SEL0] | p.regs[SEL1]) & bit) == 0;
-    return gpio && (p.regs[DIR] & bit) && (p.regs[OUT] & bit);
+    if (!gpio || (p.regs[DIR] & bit) == 0) return PinDrive::Released;
+    return (p.regs[OUT] & bit) ? PinDrive::High : PinDrive::Low;
 }
 
-void DigitalIo::note_onboard_leds()
+void DigitalIo::on_drive(uint32_t port, uint32_t pin, std::function<void(PinDrive)> wire)
 {
-    static const char* const kNames[] = {"LED1 red (P1.0)", "LED2 red (P2.0)", "LED2 green (P2.1)",
-                                         "LED2 blue (P2.2)"};
-    uint8_t now = onboard_led(1, 0) ? 1u : 0u;
-    for (uint32_t pin = 0; pin < 3; ++pin) {
-        if (onboard_led(2, pin)) now = static_cast<uint8_t>(now | (2u << pin));
+    wires_.push_back({port, pin, std::move(wire), drive(port, pin)});
+}
+
+void DigitalIo::follow_wires(uint32_t port)
+{
+    for (Wire& w : wires_) {
+        if (w.port != port) continue;
+        const PinDrive now = drive(w.port, w.pin);
+        if (now == w.last) continue;
+        w.last = now;
+        w.wire(now);
     }
-    const uint8_t changed = now ^ leds_;
-    for (uint32_t i = 0; i < 4; ++i) {
-        if (changed & (1u << i)) {
-            ++led_changes_;
-            const bool on = (now & (1u << i)) != 0;
-            led_history_.push_back({cpu_now_ns(), static_cast<uint8_t>(i), on});
-            log("%s %s", kNames[i], on ? "on" : "off");
-        }
-    }
-    leds_ = now;
 }
 
 bool DigitalIo::locate(uint32_t offset, uint32_t& port, uint32_t& reg) const
@@ -163,12 +158,13 @@ void DigitalIo::write_byte(uint32_t port, uint32_t r, uint8_t value)
     case SELC:
         p.regs[SEL0] ^= value;
         p.regs[SEL1] ^= value;
+        follow_wires(port);
         return;
     default: p.regs[r] = value;
     }
     if (r == IFG || r == IE) update_irq();
     if (r == OUT || r == DIR) detect_edges(port);
-    if (port <= 2) note_onboard_leds();
+    if (r == OUT || r == DIR || r == SEL0 || r == SEL1) follow_wires(port);
 }
 
 uint32_t DigitalIo::read(uint32_t offset, uint32_t size)

@@ -8,14 +8,23 @@
 // to 6 have an interrupt line each (PORT1..PORT6), raised while IFG & IE is
 // not 0; reading a port's IV returns the highest-priority flag (pin 0 first)
 // as 2 * (pin + 1) and clears it. P7 to P10 and PJ have no interrupt line.
+//
+// Parts wired to a pin (a chip select, a reset line, an LED) hear it through
+// a callback the board assembly wires (on_drive): the port knows nothing of
+// what hangs on its pins.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "bus.h"
 
 namespace sim {
+
+// What a pin does to the line wired to it: nothing (an input, or a pin given
+// to a peripheral function), or drive it low or high as a port output.
+enum class PinDrive : uint8_t { Released, Low, High };
 
 class DigitalIo : public Peripheral {
 public:
@@ -35,16 +44,11 @@ public:
     void set_input(uint32_t port, uint32_t pin, bool level);
     // The level a pin shows in the port's IN register.
     bool pin_level(uint32_t port, uint32_t pin) const;
-    // The launchpad's own LEDs: P1.0 (red) and the RGB LED on P2.0, P2.1, P2.2.
-    bool onboard_led(uint32_t port, uint32_t pin) const;
-    uint32_t onboard_led_changes() const { return led_changes_; }
-    // Every change of an on-board LED: led 0 is P1.0, 1..3 are P2.0..P2.2.
-    struct LedChange {
-        uint64_t ns;
-        uint8_t led;
-        bool on;
-    };
-    const std::vector<LedChange>& onboard_led_history() const { return led_history_; }
+    // How a pin drives its line now.
+    PinDrive drive(uint32_t port, uint32_t pin) const;
+    // Wires a part to a pin: `wire` is called whenever the pin's drive
+    // changes. At power-on every pin is released, and no call is made.
+    void on_drive(uint32_t port, uint32_t pin, std::function<void(PinDrive)> wire);
 
 private:
     static constexpr uint32_t kPorts = 12;   // index 1..10 and 11 for PJ
@@ -61,11 +65,15 @@ private:
     void detect_edges(uint32_t port);
     uint8_t take_vector(uint32_t port);
     void update_irq();
-    void note_onboard_leds();
+    void follow_wires(uint32_t port);
+    struct Wire {
+        uint32_t port;
+        uint32_t pin;
+        std::function<void(PinDrive)> wire;
+        PinDrive last = PinDrive::Released;
+    };
     std::array<Port, kPorts> ports_{};
-    uint8_t leds_ = 0;   // bit 0: P1.0; bits 1..3: P2.0..P2.2
-    uint32_t led_changes_ = 0;
-    std::vector<LedChange> led_history_;
+    std::vector<Wire> wires_;
 };
 
 } // namespace sim

@@ -25,16 +25,9 @@ constexpr std::pair<uint16_t, uint16_t> kStartUp[] = {
 constexpr uint16_t kEntryMode = 0x03, kDisplayControl = 0x07, kHorizontalAddress = 0x20, kVerticalAddress = 0x21,
                    kHorizontalStart = 0x50, kHorizontalEnd = 0x51, kVerticalStart = 0x52, kVerticalEnd = 0x53;
 constexpr uint16_t kEntryAm = 0x0008, kEntryId0 = 0x0010, kEntryId1 = 0x0020;
-constexpr uint32_t kDioBase = 0x40004C00u;
 
 } // namespace
 
-DisplayController::DisplayController(const DigitalIo& dio, uint32_t reset_port, uint32_t reset_pin)
-    : dio_(dio), reset_port_(reset_port), reset_pin_(reset_pin)
-{
-    const uint32_t bank = kDioBase + ((reset_port - 1) / 2) * 0x20;
-    bus_watch_writes(bank, bank + 0x1F, [this] { follow_reset_pin(); });
-}
 
 bool DisplayController::accepts_format(bool idles_high, bool capture_on_first_edge, bool msb_first) const
 {
@@ -72,10 +65,8 @@ Picture DisplayController::picture() const
     return p;
 }
 
-void DisplayController::follow_reset_pin()
+void DisplayController::reset_line(bool low)
 {
-    const uint8_t bit = static_cast<uint8_t>(1u << reset_pin_);
-    const bool low = (dio_.reg(reset_port_, DigitalIo::DIR) & bit) && (dio_.reg(reset_port_, DigitalIo::OUT) & bit) == 0;
     if (low && !in_reset_) power_on_reset();
     in_reset_ = low;
 }

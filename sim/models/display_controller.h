@@ -21,14 +21,14 @@
 // The panel shows GRAM only after the start-up table was written and the
 // display switched on (register 0x07 with D1 D0 set); switching it on earlier
 // is logged with each start-up register that is missing. A low level on the
-// reset pin puts the registers back to their reset values.
+// reset line (wired by the board assembly to reset_line) puts the registers
+// back to their reset values.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <set>
 #include <utility>
 
-#include "models/digital_io.h"
 #include "picture.h"
 #include "models/spi_target.h"
 
@@ -41,8 +41,8 @@ public:
     static constexpr uint32_t kReadDummyBytes = 5;
     static constexpr uint16_t kGram = 0x22;
 
-    DisplayController(const DigitalIo& dio, uint32_t reset_port, uint32_t reset_pin);
-
+    // The reset line went low (held in reset) or high.
+    void reset_line(bool low);
     void select(bool selected) override;
     uint8_t exchange(uint8_t mosi) override;
     void reset() override;
@@ -70,7 +70,6 @@ public:
 
 private:
     enum class Frame : uint8_t { Idle, StartByte, Index, Write, Read, Ignore };
-    void follow_reset_pin();
     void power_on_reset();
     void write_register(uint16_t index, uint16_t value);
     void write_gram(uint16_t colour);
@@ -78,8 +77,6 @@ private:
     void check_start_up();
     uint8_t read_byte();
 
-    const DigitalIo& dio_;
-    uint32_t reset_port_, reset_pin_;
     bool in_reset_ = false;
     std::array<uint16_t, kWidth * kHeight> gram_{};
     std::array<uint16_t, 256> regs_{};

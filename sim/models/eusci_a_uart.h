@@ -7,16 +7,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "bus.h"
+#include "models/register_table.h"
 #include "virtual_cpu.h"
 
 namespace sim {
 
-class EusciAUart : public Peripheral {
+class EusciAUart : public RegisterTable<EusciAUart> {
 public:
     EusciAUart(std::string name, uint32_t base, uint32_t irq);
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
     void reset() override;
 
     void set_clock_source(uint32_t (*hz)(uint32_t ssel)) { clock_hz_ = hz; }
@@ -28,13 +26,20 @@ public:
 private:
     enum Offset : uint32_t { CTLW0 = 0x00, CTLW1 = 0x02, BRW = 0x06, MCTLW = 0x08, STATW = 0x0A, RXBUF = 0x0C,
                              TXBUF = 0x0E, ABCTL = 0x10, IRCTL = 0x12, IE = 0x1A, IFG = 0x1C, IV = 0x1E };
+    static const Register kRegisters[12];
+    uint32_t read_status(const Register& r);
+    uint32_t read_vector(const Register& r);
+    void write_control_0(const Register& r, uint32_t value);
+    void write_status(const Register& r, uint32_t value);
+    void write_transmit(const Register& r, uint32_t value);
+    void write_interrupt_register(const Register& r, uint32_t value);
+    uint16_t reg(Offset offset) const { return static_cast<uint16_t>(value(at(offset))); }
+    void set(Offset offset, uint16_t v) { value(at(offset)) = v; }
     void load_shift_register();
     void frame_sent();
     void update_irq();
 
     uint32_t irq_;
-    uint16_t ctlw0_ = 0, ctlw1_ = 0, brw_ = 0, mctlw_ = 0, abctl_ = 0, irctl_ = 0, ie_ = 0, ifg_ = 0;
-    uint16_t txbuf_ = 0;
     bool txbuf_full_ = false;
     bool shifting_ = false;
     uint8_t shift_ = 0;

@@ -28,22 +28,44 @@ constexpr VectorEntry kVectors[] = {{kAlIfg, 0x02},  {kNackIfg, 0x04}, {kSttIfg,
 constexpr uint32_t kStartAndAddressBits = 10;
 constexpr uint32_t kByteBits = 9;
 constexpr uint32_t kStopBits = 1;
+constexpr uint32_t kWide = 0xFFFF0000u;   // 16-bit registers
 } // namespace
 
+// Held in reset at power-on in I2C mode, with the transmitter empty (TXIFG0).
+const EusciBI2c::Register EusciBI2c::kRegisters[17] = {
+    {CTLW0, "UCBxCTLW0", kSwrst | kSync | 0x00C0, Access::ReadWrite, kWide, &EusciBI2c::read_plain,
+     &EusciBI2c::write_control_0},
+    {CTLW1, "UCBxCTLW1", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_set_up},
+    {BRW, "UCBxBRW", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_set_up},
+    {STATW, "UCBxSTATW", 0, Access::ReadOnly, 0, &EusciBI2c::read_status, nullptr},
+    {TBCNT, "UCBxTBCNT", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_plain},
+    {RXBUF, "UCBxRXBUF", 0, Access::ReadOnly, 0, &EusciBI2c::read_receive, nullptr},
+    {TXBUF, "UCBxTXBUF", 0, Access::ReadWrite, kWide, &EusciBI2c::read_transmit, &EusciBI2c::write_transmit},
+    {I2COA0, "UCBxI2COA0", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_plain},
+    {I2COA1, "UCBxI2COA1", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_plain},
+    {I2COA2, "UCBxI2COA2", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_plain},
+    {I2COA3, "UCBxI2COA3", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_plain},
+    {ADDRX, "UCBxADDRX", 0, Access::ReadOnly, 0, nullptr, nullptr},
+    {ADDMASK, "UCBxADDMASK", 0x03FF, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_plain},
+    {I2CSA, "UCBxI2CSA", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_target_address},
+    {IE, "UCBxIE", 0, Access::ReadWrite, kWide, &EusciBI2c::read_plain, &EusciBI2c::write_interrupt_register},
+    {IFG, "UCBxIFG", kTxIfg0, Access::ReadWrite, kWide, &EusciBI2c::read_plain,
+     &EusciBI2c::write_interrupt_register},
+    {IV, "UCBxIV", 0, Access::ReadOnly, 0, &EusciBI2c::read_vector, nullptr},
+};
+
 EusciBI2c::EusciBI2c(std::string name, uint32_t base, uint32_t irq)
-    : Peripheral(std::move(name), base, 0x30), irq_(irq), step_([this] { step_done(); })
+    : RegisterTable(std::move(name), base, 0x30, kRegisters), irq_(irq), step_([this] { step_done(); })
 {
 }
 
 void EusciBI2c::reset()
 {
     step_.cancel();
-    ctlw0_ = kSwrst | kSync | 0x00C0;
-    ctlw1_ = 0;
-    brw_ = tbcnt_ = i2csa_ = ie_ = 0;
-    ifg_ = kTxIfg0;
-    for (uint16_t& oa : oa_) oa = 0;
-    addmask_ = 0x03FF;
+    reset_registers();
+    for (const Register& r : kRegisters) {
+        if (r.read == &EusciBI2c::read_plain) field(r.offset) = static_cast<uint16_t>(r.reset_value);
+    }
     txbuf_full_ = rxbuf_full_ = reading_ = start_after_stop_ = false;
     byte_count_ = 0;
     addressed_ = nullptr;
@@ -268,82 +290,97 @@ void EusciBI2c::control_written(uint16_t value)
 
 void EusciBI2c::update_irq() { cpu_set_irq_line(irq_, (ifg_ & ie_) != 0); }
 
-uint32_t EusciBI2c::read(uint32_t offset, uint32_t)
+uint16_t& EusciBI2c::field(uint32_t offset)
 {
     switch (offset) {
     case CTLW0: return ctlw0_;
     case CTLW1: return ctlw1_;
     case BRW: return brw_;
-    case STATW: return static_cast<uint32_t>((state_ != State::Idle ? kBbusy : 0u) | ((byte_count_ & 0xFFu) << 8));
     case TBCNT: return tbcnt_;
-    case RXBUF: {
-        const uint8_t value = rxbuf_;
-        rxbuf_full_ = false;
-        ifg_ = static_cast<uint16_t>(ifg_ & ~kRxIfg0);
-        if (state_ == State::WaitingForRead) begin_receive();
-        update_irq();
-        return value;
-    }
-    case TXBUF: return txbuf_;
-    case I2COA0: case I2COA1: case I2COA2: case I2COA3: return oa_[(offset - I2COA0) / 2];
-    case ADDRX: return 0;
     case ADDMASK: return addmask_;
     case I2CSA: return i2csa_;
     case IE: return ie_;
     case IFG: return ifg_;
-    case IV:
-        for (const VectorEntry& v : kVectors) {
-            if (ifg_ & ie_ & v.flag) {
-                ifg_ = static_cast<uint16_t>(ifg_ & ~v.flag);
-                update_irq();
-                return v.value;
-            }
-        }
-        return 0;
-    default: unknown_register("read", offset);
+    default: return oa_[(offset - I2COA0) / 2];   // I2COA0..I2COA3
     }
 }
 
-void EusciBI2c::write(uint32_t offset, uint32_t value, uint32_t)
+uint32_t EusciBI2c::read_plain(const Register& r) { return field(r.offset); }
+void EusciBI2c::write_plain(const Register& r, uint32_t v) { field(r.offset) = static_cast<uint16_t>(v); }
+
+uint32_t EusciBI2c::read_status(const Register&)
+{
+    return static_cast<uint32_t>((state_ != State::Idle ? kBbusy : 0u) | ((byte_count_ & 0xFFu) << 8));
+}
+
+uint32_t EusciBI2c::read_receive(const Register&)
+{
+    const uint8_t value = rxbuf_;
+    rxbuf_full_ = false;
+    ifg_ = static_cast<uint16_t>(ifg_ & ~kRxIfg0);
+    if (state_ == State::WaitingForRead) begin_receive();
+    update_irq();
+    return value;
+}
+
+uint32_t EusciBI2c::read_transmit(const Register&) { return txbuf_; }
+
+uint32_t EusciBI2c::read_vector(const Register&)
+{
+    for (const VectorEntry& v : kVectors) {
+        if (ifg_ & ie_ & v.flag) {
+            ifg_ = static_cast<uint16_t>(ifg_ & ~v.flag);
+            update_irq();
+            return v.value;
+        }
+    }
+    return 0;
+}
+
+void EusciBI2c::write_control_0(const Register&, uint32_t v) { control_written(static_cast<uint16_t>(v)); }
+
+// CTLW1 and BRW are meant to be set while the module is held in reset.
+void EusciBI2c::write_set_up(const Register& r, uint32_t value)
 {
     const auto v = static_cast<uint16_t>(value);
-    const bool in_reset = (ctlw0_ & kSwrst) != 0;
-    switch (offset) {
-    case CTLW0: control_written(v); break;
-    case CTLW1:
-        if (!in_reset) log("%s: CTLW1 written outside reset (0x%04x)", name().c_str(), v);
-        ctlw1_ = v;
-        break;
-    case BRW:
-        if (!in_reset) log("%s: bit-rate divisor written outside reset (%u)", name().c_str(), v);
-        brw_ = v;
-        break;
-    case TBCNT: tbcnt_ = v; break;
-    case TXBUF:
-        if (in_reset) {
-            log("%s: byte 0x%02x written while the module is held in reset", name().c_str(), v & 0xFFu);
-            break;
+    if ((ctlw0_ & kSwrst) == 0) {
+        if (r.offset == CTLW1) {
+            log("%s: CTLW1 written outside reset (0x%04x)", name().c_str(), v);
+        } else {
+            log("%s: bit-rate divisor written outside reset (%u)", name().c_str(), v);
         }
-        if (txbuf_full_) log("%s: byte 0x%02x written before the transmitter took the last one", name().c_str(), v & 0xFFu);
-        txbuf_ = static_cast<uint8_t>(v);
-        txbuf_full_ = true;
-        ifg_ = static_cast<uint16_t>(ifg_ & ~kTxIfg0);
-        if (state_ == State::WaitingForData) begin_transmit();
-        update_irq();
-        break;
-    case I2COA0: case I2COA1: case I2COA2: case I2COA3: oa_[(offset - I2COA0) / 2] = v; break;
-    case ADDMASK: addmask_ = v; break;
-    case I2CSA:
-        if ((ctlw0_ & kTxStp) && state_ != State::Idle) {
-            log("%s: slave address 0x%02x written while a stop is still pending", name().c_str(), v & 0x3FFu);
-        }
-        i2csa_ = static_cast<uint16_t>(v & 0x3FFu);
-        break;
-    case IE: ie_ = v; update_irq(); break;
-    case IFG: ifg_ = v; update_irq(); break;
-    case STATW: case RXBUF: case ADDRX: case IV: break;
-    default: unknown_register("wrote", offset);
     }
+    field(r.offset) = v;
+}
+
+void EusciBI2c::write_transmit(const Register&, uint32_t value)
+{
+    const auto v = static_cast<uint16_t>(value);
+    if (ctlw0_ & kSwrst) {
+        log("%s: byte 0x%02x written while the module is held in reset", name().c_str(), v & 0xFFu);
+        return;
+    }
+    if (txbuf_full_) log("%s: byte 0x%02x written before the transmitter took the last one", name().c_str(), v & 0xFFu);
+    txbuf_ = static_cast<uint8_t>(v);
+    txbuf_full_ = true;
+    ifg_ = static_cast<uint16_t>(ifg_ & ~kTxIfg0);
+    if (state_ == State::WaitingForData) begin_transmit();
+    update_irq();
+}
+
+void EusciBI2c::write_target_address(const Register&, uint32_t value)
+{
+    const auto v = static_cast<uint16_t>(value);
+    if ((ctlw0_ & kTxStp) && state_ != State::Idle) {
+        log("%s: slave address 0x%02x written while a stop is still pending", name().c_str(), v & 0x3FFu);
+    }
+    i2csa_ = static_cast<uint16_t>(v & 0x3FFu);
+}
+
+void EusciBI2c::write_interrupt_register(const Register& r, uint32_t v)
+{
+    field(r.offset) = static_cast<uint16_t>(v);
+    update_irq();
 }
 
 } // namespace sim

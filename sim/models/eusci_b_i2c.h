@@ -25,17 +25,15 @@
 #include <string>
 #include <vector>
 
-#include "bus.h"
+#include "models/register_table.h"
 #include "i2c_target.h"
 #include "virtual_cpu.h"
 
 namespace sim {
 
-class EusciBI2c : public Peripheral {
+class EusciBI2c : public RegisterTable<EusciBI2c> {
 public:
     EusciBI2c(std::string name, uint32_t base, uint32_t irq);
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
     void reset() override;
 
     void attach(I2cTarget* target) { targets_.push_back(target); }
@@ -52,6 +50,20 @@ private:
     enum Offset : uint32_t { CTLW0 = 0x00, CTLW1 = 0x02, BRW = 0x06, STATW = 0x08, TBCNT = 0x0A, RXBUF = 0x0C,
                              TXBUF = 0x0E, I2COA0 = 0x14, I2COA1 = 0x16, I2COA2 = 0x18, I2COA3 = 0x1A,
                              ADDRX = 0x1C, ADDMASK = 0x1E, I2CSA = 0x20, IE = 0x2A, IFG = 0x2C, IV = 0x2E };
+    static const Register kRegisters[17];
+    // The member that keeps a plain register.
+    uint16_t& field(uint32_t offset);
+    uint32_t read_plain(const Register& r);
+    uint32_t read_status(const Register& r);
+    uint32_t read_receive(const Register& r);
+    uint32_t read_transmit(const Register& r);
+    uint32_t read_vector(const Register& r);
+    void write_plain(const Register& r, uint32_t value);
+    void write_control_0(const Register& r, uint32_t value);
+    void write_set_up(const Register& r, uint32_t value);
+    void write_transmit(const Register& r, uint32_t value);
+    void write_target_address(const Register& r, uint32_t value);
+    void write_interrupt_register(const Register& r, uint32_t value);
     enum class State : uint8_t {
         Idle,            // bus free
         Addressing,      // start and address byte on the wire

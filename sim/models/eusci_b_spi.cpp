@@ -12,33 +12,41 @@ constexpr uint16_t kSwrst = 0x0001, kSsel = 0x00C0, kSync = 0x0100, kMode = 0x06
 constexpr uint16_t kRxIfg = 0x0001, kTxIfg = 0x0002;
 constexpr uint16_t kBusy = 0x0001, kOverrun = 0x0020;
 constexpr uint32_t kAclkHz = 32768;
-constexpr uint32_t kPortBankSize = 0x20;
-constexpr uint32_t kDioBase = 0x40004C00u;
+constexpr uint32_t kWide = 0xFFFF0000u;   // 16-bit registers
+constexpr uint32_t kInterruptReserved = ~uint32_t{kRxIfg | kTxIfg};   // SPI mode has RX and TX only
 } // namespace
 
-EusciBSpi::EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock, const DigitalIo& dio,
+// In SPI mode STATW, RXBUF and IV are read-only. The port is held in reset
+// at power-on, with the transmitter empty (TXIFG).
+const EusciBSpi::Register EusciBSpi::kRegisters[8] = {
+    {CTLW0, "UCBxCTLW0", kSwrst | 0x01C0, Access::ReadWrite, kWide, &EusciBSpi::read_control_0,
+     &EusciBSpi::write_control_0},
+    {BRW, "UCBxBRW", 0, Access::ReadWrite, kWide, &EusciBSpi::read_bit_rate, &EusciBSpi::write_bit_rate},
+    {STATW, "UCBxSTATW", 0, Access::ReadOnly, 0, &EusciBSpi::read_status, nullptr},
+    {RXBUF, "UCBxRXBUF", 0, Access::ReadOnly, 0, &EusciBSpi::read_receive, nullptr},
+    {TXBUF, "UCBxTXBUF", 0, Access::ReadWrite, kWide, &EusciBSpi::read_transmit, &EusciBSpi::write_transmit},
+    {IE, "UCBxIE", 0, Access::ReadWrite, kInterruptReserved, &EusciBSpi::read_enable, &EusciBSpi::write_enable},
+    {IFG, "UCBxIFG", kTxIfg, Access::ReadWrite, kInterruptReserved, &EusciBSpi::read_flags,
+     &EusciBSpi::write_flags},
+    {IV, "UCBxIV", 0, Access::ReadOnly, 0, &EusciBSpi::read_vector, nullptr},
+};
+
+EusciBSpi::EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock,
                      std::vector<Wiring> targets)
-    : Peripheral(name, base, 0x30), clock_(clock), dio_(dio), wiring_(std::move(targets)),
-      wiring_state_(wiring_.size()), irq_(irq), shift_done_([this] { finish_shift(); })
+    : RegisterTable(name, base, 0x30, kRegisters), clock_(clock), wiring_(std::move(targets)), wiring_state_(wiring_.size()),
+      irq_(irq), shift_done_([this] { finish_shift(); })
 {
-    // Follow every write to the register bank of the chip selects' ports.
-    std::vector<uint32_t> banks;
-    for (const Wiring& w : wiring_) {
-        const uint32_t bank = kDioBase + ((w.cs_port - 1) / 2) * kPortBankSize;
-        if (std::find(banks.begin(), banks.end(), bank) != banks.end()) continue;
-        banks.push_back(bank);
-        bus_watch_writes(bank, bank + kPortBankSize - 1, [this] { follow_chip_selects(); });
-    }
 }
 
 void EusciBSpi::reset()
 {
     shift_done_.cancel();
-    ctlw0_ = kSwrst | 0x01C0;   // held in reset; the reset value selects SMCLK-class source bits
-    brw_ = 0;
-    rxbuf_ = 0;
-    ie_ = 0;
-    ifg_ = kTxIfg;
+    reset_registers();
+    ctlw0_ = static_cast<uint16_t>(at(CTLW0).reset_value);   // held in reset
+    brw_ = static_cast<uint16_t>(at(BRW).reset_value);
+    rxbuf_ = static_cast<uint16_t>(at(RXBUF).reset_value);
+    ie_ = static_cast<uint16_t>(at(IE).reset_value);
+    ifg_ = static_cast<uint16_t>(at(IFG).reset_value);
     busy_ = false;
     tx_pending_ = false;
     shifting_to_ = -1;
@@ -67,23 +75,16 @@ uint64_t EusciBSpi::cycles_per_byte() const
     return (numerator + source - 1) / source;
 }
 
-void EusciBSpi::follow_chip_selects()
+void EusciBSpi::chip_select(uint32_t target, bool selected)
 {
-    for (size_t i = 0; i < wiring_.size(); ++i) {
-        const Wiring& w = wiring_[i];
-        const uint8_t bit = static_cast<uint8_t>(1u << w.cs_pin);
-        const bool gpio = ((dio_.reg(w.cs_port, DigitalIo::SEL0) | dio_.reg(w.cs_port, DigitalIo::SEL1)) & bit) == 0;
-        const bool driven_low = gpio && (dio_.reg(w.cs_port, DigitalIo::DIR) & bit) &&
-                                (dio_.reg(w.cs_port, DigitalIo::OUT) & bit) == 0;
-        TargetState& s = wiring_state_[i];
-        if (driven_low == s.selected) continue;
-        if (busy_ && shifting_to_ == static_cast<int32_t>(i)) {
-            log("%s: chip select P%u.%u changed while a byte was still being shifted", name().c_str(), w.cs_port,
-                w.cs_pin);
-        }
-        s.selected = driven_low;
-        w.target->select(driven_low);
+    TargetState& s = wiring_state_.at(target);
+    if (selected == s.selected) return;
+    if (busy_ && shifting_to_ == static_cast<int32_t>(target)) {
+        log("%s: chip select %s changed while a byte was still being shifted", name().c_str(),
+            wiring_[target].select_line);
     }
+    s.selected = selected;
+    wiring_[target].target->select(selected);
 }
 
 void EusciBSpi::start_shift(uint8_t byte)
@@ -109,8 +110,8 @@ void EusciBSpi::start_shift(uint8_t byte)
         if (!s.format_reported &&
             !t->accepts_format((ctlw0_ & kCkpl) != 0, (ctlw0_ & kCkph) != 0, (ctlw0_ & kMsb) != 0)) {
             s.format_reported = true;
-            log("%s: the part on P%u.%u cannot follow this clock polarity, phase or bit order (CTLW0 0x%04x)",
-                name().c_str(), wiring_[i].cs_port, wiring_[i].cs_pin, ctlw0_);
+            log("%s: the part on %s cannot follow this clock polarity, phase or bit order (CTLW0 0x%04x)",
+                name().c_str(), wiring_[i].select_line, ctlw0_);
         }
         reply = static_cast<uint8_t>(reply & t->exchange(byte));
         ++s.bytes;
@@ -141,83 +142,91 @@ void EusciBSpi::finish_shift()
 
 void EusciBSpi::update_irq() { cpu_set_irq_line(irq_, (ie_ & ifg_ & (kRxIfg | kTxIfg)) != 0); }
 
-uint32_t EusciBSpi::read(uint32_t offset, uint32_t /*size*/)
+uint32_t EusciBSpi::read_control_0(const Register&) { return ctlw0_; }
+uint32_t EusciBSpi::read_bit_rate(const Register&) { return brw_; }
+uint32_t EusciBSpi::read_status(const Register&) { return (busy_ ? kBusy : 0u) | (overrun_ ? kOverrun : 0u); }
+uint32_t EusciBSpi::read_transmit(const Register&) { return tx_byte_; }
+uint32_t EusciBSpi::read_enable(const Register&) { return ie_; }
+uint32_t EusciBSpi::read_flags(const Register&) { return ifg_; }
+
+// Reading the received byte clears RXIFG and the overrun flag.
+uint32_t EusciBSpi::read_receive(const Register&)
 {
-    switch (offset) {
-    case CTLW0: return ctlw0_;
-    case BRW: return brw_;
-    case STATW: return (busy_ ? kBusy : 0u) | (overrun_ ? kOverrun : 0u);
-    case RXBUF: {
-        const uint16_t value = rxbuf_;
-        ifg_ &= static_cast<uint16_t>(~kRxIfg);
-        overrun_ = false;
-        update_irq();
-        return value;
-    }
-    case TXBUF: return tx_byte_;
-    case IE: return ie_;
-    case IFG: return ifg_;
-    case IV:
-        if (ifg_ & ie_ & kRxIfg) { ifg_ &= static_cast<uint16_t>(~kRxIfg); update_irq(); return 2; }
-        if (ifg_ & ie_ & kTxIfg) { ifg_ &= static_cast<uint16_t>(~kTxIfg); update_irq(); return 4; }
-        return 0;
-    default: unknown_register("read", offset);
-    }
+    const uint16_t value = rxbuf_;
+    ifg_ &= static_cast<uint16_t>(~kRxIfg);
+    overrun_ = false;
+    update_irq();
+    return value;
 }
 
-void EusciBSpi::write(uint32_t offset, uint32_t value, uint32_t /*size*/)
+uint32_t EusciBSpi::read_vector(const Register&)
+{
+    if (ifg_ & ie_ & kRxIfg) { ifg_ &= static_cast<uint16_t>(~kRxIfg); update_irq(); return 2; }
+    if (ifg_ & ie_ & kTxIfg) { ifg_ &= static_cast<uint16_t>(~kTxIfg); update_irq(); return 4; }
+    return 0;
+}
+
+void EusciBSpi::write_control_0(const Register&, uint32_t value)
 {
     const auto v = static_cast<uint16_t>(value);
-    switch (offset) {
-    case CTLW0: {
-        const bool was_reset = ctlw0_ & kSwrst;
-        if (!was_reset && (v & kSwrst) == 0 && (v & ~kSwrst) != (ctlw0_ & ~kSwrst)) {
-            log("%s: CTLW0 changed to 0x%04x outside reset; the port keeps its set-up", name().c_str(), v);
-            return;
-        }
-        ctlw0_ = v;
-        if (v & kSwrst) {
-            shift_done_.cancel();
-            busy_ = false;
-            tx_pending_ = false;
-            ie_ = 0;
-            ifg_ = kTxIfg;
-            overrun_ = false;
-        } else if (was_reset) {
-            if ((v & kSync) == 0 || (v & kMode) == kMode || (v & kMaster) == 0) {
-                log("%s: released from reset as 0x%04x, which is not SPI master mode", name().c_str(), v);
-            }
-        }
-        update_irq();
+    const bool was_reset = ctlw0_ & kSwrst;
+    if (!was_reset && (v & kSwrst) == 0 && (v & ~kSwrst) != (ctlw0_ & ~kSwrst)) {
+        log("%s: CTLW0 changed to 0x%04x outside reset; the port keeps its set-up", name().c_str(), v);
         return;
     }
-    case BRW:
-        if ((ctlw0_ & kSwrst) == 0) {
-            log("%s: BRW written outside reset; the divider does not change", name().c_str());
-            return;
+    ctlw0_ = v;
+    if (v & kSwrst) {
+        shift_done_.cancel();
+        busy_ = false;
+        tx_pending_ = false;
+        ie_ = 0;
+        ifg_ = kTxIfg;
+        overrun_ = false;
+    } else if (was_reset) {
+        if ((v & kSync) == 0 || (v & kMode) == kMode || (v & kMaster) == 0) {
+            log("%s: released from reset as 0x%04x, which is not SPI master mode", name().c_str(), v);
         }
-        brw_ = v;
-        return;
-    case TXBUF:
-        if (ctlw0_ & kSwrst) {
-            log("%s: byte 0x%02x written while the port is held in reset; it is not sent", name().c_str(), v & 0xFF);
-            return;
-        }
-        tx_byte_ = static_cast<uint8_t>(v);
-        ifg_ &= static_cast<uint16_t>(~kTxIfg);
-        if (!busy_) {
-            start_shift(tx_byte_);
-        } else {
-            if (tx_pending_) log("%s: byte written over one still waiting to be sent", name().c_str());
-            tx_pending_ = true;
-        }
-        update_irq();
-        return;
-    case IE: ie_ = v & (kRxIfg | kTxIfg); update_irq(); return;
-    case IFG: ifg_ = v & (kRxIfg | kTxIfg); update_irq(); return;
-    case STATW: case RXBUF: case IV: return;   // read-only in SPI mode
-    default: unknown_register("wrote", offset);
     }
+    update_irq();
+}
+
+void EusciBSpi::write_bit_rate(const Register&, uint32_t value)
+{
+    if ((ctlw0_ & kSwrst) == 0) {
+        log("%s: BRW written outside reset; the divider does not change", name().c_str());
+        return;
+    }
+    brw_ = static_cast<uint16_t>(value);
+}
+
+void EusciBSpi::write_transmit(const Register&, uint32_t value)
+{
+    const auto v = static_cast<uint16_t>(value);
+    if (ctlw0_ & kSwrst) {
+        log("%s: byte 0x%02x written while the port is held in reset; it is not sent", name().c_str(), v & 0xFF);
+        return;
+    }
+    tx_byte_ = static_cast<uint8_t>(v);
+    ifg_ &= static_cast<uint16_t>(~kTxIfg);
+    if (!busy_) {
+        start_shift(tx_byte_);
+    } else {
+        if (tx_pending_) log("%s: byte written over one still waiting to be sent", name().c_str());
+        tx_pending_ = true;
+    }
+    update_irq();
+}
+
+void EusciBSpi::write_enable(const Register&, uint32_t value)
+{
+    ie_ = static_cast<uint16_t>(value);
+    update_irq();
+}
+
+void EusciBSpi::write_flags(const Register&, uint32_t value)
+{
+    ifg_ = static_cast<uint16_t>(value);
+    update_irq();
 }
 
 } // namespace sim

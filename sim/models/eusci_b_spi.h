@@ -1,37 +1,35 @@
 // eUSCI_B in SPI master mode: the bit clock from SMCLK (or ACLK) divided by
 // BRW, one byte shifted in and out at a time with the exact time eight bits
 // take at that rate. The targets on the bus are chosen by their chip-select
-// pins, which the firmware drives as ordinary port outputs; the port model
-// keeps them, and this model follows every write to their port.
+// lines, which the firmware drives as ordinary port outputs; the board
+// assembly wires each line to chip_select().
 #pragma once
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "bus.h"
 #include "models/clock_system.h"
-#include "models/digital_io.h"
+#include "models/register_table.h"
 #include "models/spi_target.h"
 #include "virtual_cpu.h"
 
 namespace sim {
 
-class EusciBSpi : public Peripheral {
+class EusciBSpi : public RegisterTable<EusciBSpi> {
 public:
     struct Wiring {
         SpiTarget* target;
-        uint32_t cs_port;
-        uint32_t cs_pin;
+        const char* select_line;   // the chip select's name on the schematic, for the log
     };
-    enum Register : uint32_t { CTLW0 = 0x00, CTLW1 = 0x02, BRW = 0x06, STATW = 0x08, TBCNT = 0x0A, RXBUF = 0x0C,
+    enum Offset : uint32_t { CTLW0 = 0x00, CTLW1 = 0x02, BRW = 0x06, STATW = 0x08, TBCNT = 0x0A, RXBUF = 0x0C,
                                TXBUF = 0x0E, I2COA0 = 0x14, ADDRX = 0x1C, I2CSA = 0x20, IE = 0x2A, IFG = 0x2C,
                                IV = 0x2E };
 
-    EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock, const DigitalIo& dio,
-              std::vector<Wiring> targets);
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
+    EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock, std::vector<Wiring> targets);
     void reset() override;
+
+    // A target's chip select went low (selected) or high.
+    void chip_select(uint32_t target, bool selected);
 
     // The bit clock the port runs at now, in hertz (0 while held in reset).
     uint32_t bit_rate_hz() const;
@@ -50,14 +48,26 @@ private:
         uint32_t last_bit_rate_hz = 0;
         bool format_reported = false;
     };
-    void follow_chip_selects();
+    static const Register kRegisters[8];
+    uint32_t read_control_0(const Register& r);
+    uint32_t read_bit_rate(const Register& r);
+    uint32_t read_status(const Register& r);
+    uint32_t read_receive(const Register& r);
+    uint32_t read_transmit(const Register& r);
+    uint32_t read_enable(const Register& r);
+    uint32_t read_flags(const Register& r);
+    uint32_t read_vector(const Register& r);
+    void write_control_0(const Register& r, uint32_t value);
+    void write_bit_rate(const Register& r, uint32_t value);
+    void write_transmit(const Register& r, uint32_t value);
+    void write_enable(const Register& r, uint32_t value);
+    void write_flags(const Register& r, uint32_t value);
     void start_shift(uint8_t byte);
     void finish_shift();
     uint64_t cycles_per_byte() const;
     void update_irq();
 
     const ClockSystem& clock_;
-    const DigitalIo& dio_;
     std::vector<Wiring> wiring_;
     std::vector<TargetState> wiring_state_;
     uint32_t irq_;

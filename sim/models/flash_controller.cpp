@@ -4,35 +4,26 @@ namespace sim {
 
 namespace {
 enum Offset : uint32_t { POWER_STAT = 0x00, BANK0_RDCTL = 0x10, BANK1_RDCTL = 0x14 };
-constexpr uint32_t kWritable = 0xF000u | 0x30u;   // WAIT and the read buffer bits
+constexpr uint32_t kRecorded = 0xF000u | 0x30u;   // WAIT and the read buffer bits
+// RD_MODE (bits 3..0), the buffer bits, WAIT and the read-only RD_MODE_STATUS.
+constexpr uint32_t kReadControlReserved = ~0x000FF03Fu;
 } // namespace
 
-FlashController::FlashController() : Peripheral("FLCTL", 0x40011000u, 0x18) {}
+const FlashController::Register FlashController::kRegisters[3] = {
+    {POWER_STAT, "FLCTL_POWER_STAT", 0x80u, Access::ReadOnly, 0, nullptr, nullptr},   // powered and ready
+    {BANK0_RDCTL, "FLCTL_BANK0_RDCTL", 0, Access::ReadWrite, kReadControlReserved, nullptr,
+     &FlashController::write_read_control},
+    {BANK1_RDCTL, "FLCTL_BANK1_RDCTL", 0, Access::ReadWrite, kReadControlReserved, nullptr,
+     &FlashController::write_read_control},
+};
 
-void FlashController::reset()
-{
-    bank0_rdctl_ = 0;
-    bank1_rdctl_ = 0;
-}
+FlashController::FlashController() : RegisterTable("FLCTL", 0x40011000u, 0x18, kRegisters) {}
 
-uint32_t FlashController::read(uint32_t offset, uint32_t)
-{
-    switch (offset) {
-    case POWER_STAT: return 0x80u;  // flash powered and ready
-    case BANK0_RDCTL: return bank0_rdctl_;
-    case BANK1_RDCTL: return bank1_rdctl_;
-    default: unknown_register("read", offset);
-    }
-}
+void FlashController::reset() { reset_registers(); }
 
-void FlashController::write(uint32_t offset, uint32_t value, uint32_t)
-{
-    switch (offset) {
-    case BANK0_RDCTL: bank0_rdctl_ = value & kWritable; break;
-    case BANK1_RDCTL: bank1_rdctl_ = value & kWritable; break;
-    case POWER_STAT: break;
-    default: unknown_register("wrote", offset);
-    }
-}
+uint32_t FlashController::read_control(uint32_t bank) const { return value(at(bank == 0 ? BANK0_RDCTL : BANK1_RDCTL)); }
+
+// Only the wait states and the buffer bits are recorded.
+void FlashController::write_read_control(const Register& r, uint32_t v) { value(r) = v & kRecorded; }
 
 } // namespace sim

@@ -13,8 +13,8 @@ constexpr uint8_t kResetValues[Lp3943::kRegisters] = {0x00, 0x00, 0x00, 0x80, 0x
 void Lp3943::reset()
 {
     for (uint32_t i = 0; i < kRegisters; ++i) regs_[i] = kResetValues[i];
-    pointer_ = 0;
-    auto_increment_ = expecting_register_ = false;
+    reset_transfer();
+    auto_increment_ = false;
     present_ = true;
 }
 
@@ -24,41 +24,42 @@ LedMode Lp3943::output(uint32_t led) const
     return static_cast<LedMode>((selector >> (2 * (led % 4))) & 0x3u);
 }
 
-bool Lp3943::start(bool read)
+bool Lp3943::started(bool) { return present_; }
+
+// Bits 3..0 name the register; bit 4 makes the number advance after every byte.
+uint8_t Lp3943::select_register(uint8_t number)
 {
-    expecting_register_ = !read;
-    return present_;
+    const uint8_t reg = number & 0x0Fu;
+    auto_increment_ = (number & kAutoIncrement) != 0;
+    if (reg >= kRegisters) log("LP3943 0x%02x: register number 0x%02x, which the chip does not have", address(), number);
+    return reg;
 }
 
-bool Lp3943::write(uint8_t value)
+uint8_t Lp3943::next_register(uint8_t reg) const
 {
-    if (expecting_register_) {
-        expecting_register_ = false;
-        pointer_ = value & 0x0Fu;
-        auto_increment_ = (value & kAutoIncrement) != 0;
-        if (pointer_ >= kRegisters) log("LP3943 0x%02x: register number 0x%02x, which the chip does not have", address_, value);
-        return true;
-    }
-    if (pointer_ < 2) {
-        log("LP3943 0x%02x: write of 0x%02x to read-only input register %u", address_, value, pointer_);
-    } else if (pointer_ < kRegisters) {
-        if (pointer_ >= kFirstSelector) {
-            const uint8_t before = regs_[pointer_];
-            regs_[pointer_] = value;
+    return auto_increment_ ? static_cast<uint8_t>((reg + 1) % kRegisters) : reg;
+}
+
+void Lp3943::write_register(uint8_t reg, uint8_t value)
+{
+    if (reg < 2) {
+        log("LP3943 0x%02x: write of 0x%02x to read-only input register %u", address(), value, reg);
+    } else if (reg < kRegisters) {
+        if (reg >= kFirstSelector) {
+            const uint8_t before = regs_[reg];
+            regs_[reg] = value;
             for (uint32_t j = 0; j < 4; ++j) {
                 if (((before ^ value) >> (2 * j)) & 0x3u) {
-                    const uint32_t led = (pointer_ - kFirstSelector) * 4 + j;
+                    const uint32_t led = (reg - kFirstSelector) * 4 + j;
                     if (hook_) hook_(led, output(led));
                 }
             }
         } else {
-            regs_[pointer_] = value;
+            regs_[reg] = value;
         }
     } else {
-        log("LP3943 0x%02x: write of 0x%02x to register 0x%02x, which the chip does not have", address_, value, pointer_);
+        log("LP3943 0x%02x: write of 0x%02x to register 0x%02x, which the chip does not have", address(), value, reg);
     }
-    if (auto_increment_) pointer_ = static_cast<uint8_t>((pointer_ + 1) % kRegisters);
-    return true;
 }
 
 // An output that is off lets its pin float high; one that is on pulls it low.
@@ -71,11 +72,9 @@ uint8_t Lp3943::input_register(uint32_t number) const
     return value;
 }
 
-uint8_t Lp3943::read()
+uint8_t Lp3943::read_register(uint8_t reg)
 {
-    const uint8_t value = pointer_ < 2 ? input_register(pointer_) : pointer_ < kRegisters ? regs_[pointer_] : 0xFF;
-    if (auto_increment_) pointer_ = static_cast<uint8_t>((pointer_ + 1) % kRegisters);
-    return value;
+    return reg < 2 ? input_register(reg) : reg < kRegisters ? regs_[reg] : 0xFF;
 }
 
 } // namespace sim

@@ -10,23 +10,18 @@
 #include <cstdint>
 #include <functional>
 
-#include "i2c_target.h"
+#include "byte_register_target.h"
 
 namespace sim {
 
 enum class LedMode : uint8_t { Off = 0, On = 1, Pwm0 = 2, Pwm1 = 3 };
 
-class Lp3943 : public I2cTarget {
+class Lp3943 : public ByteRegisterTarget {
 public:
     static constexpr uint32_t kOutputs = 16;
     static constexpr uint32_t kRegisters = 10;
 
-    explicit Lp3943(uint8_t address) : address_(address) {}
-    uint8_t address() const override { return address_; }
-    bool start(bool read) override;
-    bool write(uint8_t value) override;
-    uint8_t read() override;
-    void stop() override {}
+    explicit Lp3943(uint8_t address) : ByteRegisterTarget(address, WriteSequence::Burst) {}
     void reset();
 
     uint8_t reg(uint32_t number) const { return regs_.at(number); }
@@ -37,12 +32,14 @@ public:
     void on_change(std::function<void(uint32_t led, LedMode mode)> hook) { hook_ = std::move(hook); }
 
 private:
+    bool started(bool read) override;
+    uint8_t select_register(uint8_t number) override;
+    void write_register(uint8_t reg, uint8_t value) override;
+    uint8_t read_register(uint8_t reg) override;
+    uint8_t next_register(uint8_t reg) const override;
     uint8_t input_register(uint32_t number) const;
-    uint8_t address_;
     std::array<uint8_t, kRegisters> regs_{};
-    uint8_t pointer_ = 0;
     bool auto_increment_ = false;
-    bool expecting_register_ = false;
     bool present_ = true;
     std::function<void(uint32_t, LedMode)> hook_;
 };

@@ -87,33 +87,23 @@ void SystemControlBlock::write(uint32_t offset, uint32_t value, uint32_t size)
     }
 }
 
-FloatingPointControl::FloatingPointControl() : Peripheral("FPU", 0xE000EF30u, 0x10) {}
+// FPCCR: ASPEN and LSPEN (bits 31, 30) are the firmware's; the rest is the
+// core's own state. FPCAR holds a double-word aligned address.
+const FloatingPointControl::Register FloatingPointControl::kRegisters[3] = {
+    {0x4, "FPCCR", 0xC0000000u, Access::ReadWrite, 0, nullptr, &FloatingPointControl::write_context_control},
+    {0x8, "FPCAR", 0, Access::ReadWrite, 0x7u, nullptr, nullptr},
+    {0xC, "FPDSCR", 0, Access::ReadWrite, 0, nullptr, nullptr},
+};
 
-void FloatingPointControl::reset()
-{
-    fpccr_ = 0xC0000000u;  // automatic and lazy state preservation on
-    fpcar_ = 0;
-    fpdscr_ = 0;
-}
+FloatingPointControl::FloatingPointControl() : RegisterTable("FPU", 0xE000EF30u, 0x10, kRegisters) {}
 
-uint32_t FloatingPointControl::read(uint32_t offset, uint32_t)
-{
-    switch (offset) {
-    case 0x4: return fpccr_;
-    case 0x8: return fpcar_;
-    case 0xC: return fpdscr_;
-    default: unknown_register("read", offset);
-    }
-}
+void FloatingPointControl::reset() { reset_registers(); }
 
-void FloatingPointControl::write(uint32_t offset, uint32_t value, uint32_t)
+uint32_t FloatingPointControl::fpccr() const { return value(at(0x4)); }
+
+void FloatingPointControl::write_context_control(const Register& r, uint32_t v)
 {
-    switch (offset) {
-    case 0x4: fpccr_ = (fpccr_ & 0x3FFFFFFEu & ~0xC0000000u) | (value & 0xC0000000u); break;
-    case 0x8: fpcar_ = value & ~0x7u; break;
-    case 0xC: fpdscr_ = value; break;
-    default: unknown_register("wrote", offset);
-    }
+    value(r) = (value(r) & 0x3FFFFFFEu & ~0xC0000000u) | (v & 0xC0000000u);
 }
 
 } // namespace sim

@@ -14,14 +14,26 @@ constexpr uint32_t kCountFlag = 1u << 16;
 constexpr uint32_t kValueMask = 0x00FFFFFFu;
 } // namespace
 
-SysTickTimer::SysTickTimer() : Peripheral("SysTick", 0xE000E010u, 0x10), timer_([this] { expire(); }) {}
+// COUNTFLAG (bit 16) is read-only within CTRL; the counters are 24 bits.
+const SysTickTimer::Register SysTickTimer::kRegisters[4] = {
+    {CTRL, "SYST_CSR", kClockSource, Access::ReadWrite, ~(kEnable | kTickInt | kClockSource | kCountFlag),
+     &SysTickTimer::read_control, &SysTickTimer::write_control},
+    {LOAD, "SYST_RVR", 0, Access::ReadWrite, ~kValueMask, &SysTickTimer::read_load, &SysTickTimer::write_load},
+    {VAL, "SYST_CVR", 0, Access::ReadWrite, 0, &SysTickTimer::read_current, &SysTickTimer::write_current},
+    {CALIB, "SYST_CALIB", 0, Access::ReadOnly, 0, nullptr, nullptr},
+};
+
+SysTickTimer::SysTickTimer() : RegisterTable("SysTick", 0xE000E010u, 0x10, kRegisters), timer_([this] { expire(); })
+{
+}
 
 void SysTickTimer::reset()
 {
+    reset_registers();
     timer_.cancel();
-    ctrl_ = kClockSource;
-    load_ = 0;
-    stopped_value_ = 0;
+    ctrl_ = at(CTRL).reset_value;
+    load_ = at(LOAD).reset_value;
+    stopped_value_ = at(VAL).reset_value;
 }
 
 uint32_t SysTickTimer::current_value() const
@@ -55,42 +67,35 @@ void SysTickTimer::expire()
     timer_.arm_at(zero_cycle_);
 }
 
-uint32_t SysTickTimer::read(uint32_t offset, uint32_t)
+// Reading CTRL clears COUNTFLAG.
+uint32_t SysTickTimer::read_control(const Register&)
 {
-    switch (offset) {
-    case CTRL: {
-        const uint32_t value = ctrl_;
-        ctrl_ &= ~kCountFlag;
-        return value;
-    }
-    case LOAD: return load_;
-    case VAL: return current_value();
-    case CALIB: return 0;
-    default: unknown_register("read", offset);
-    }
+    const uint32_t value = ctrl_;
+    ctrl_ &= ~kCountFlag;
+    return value;
 }
 
-void SysTickTimer::write(uint32_t offset, uint32_t value, uint32_t)
+uint32_t SysTickTimer::read_load(const Register&) { return load_; }
+uint32_t SysTickTimer::read_current(const Register&) { return current_value(); }
+
+void SysTickTimer::write_control(const Register&, uint32_t value)
 {
-    switch (offset) {
-    case CTRL: {
-        const bool was_enabled = ctrl_ & kEnable;
-        const uint32_t value_before = current_value();
-        ctrl_ = (ctrl_ & kCountFlag) | (value & (kEnable | kTickInt | kClockSource));
-        if ((ctrl_ & kClockSource) == 0 && (ctrl_ & kEnable)) {
-            log("SysTick: the reference clock source is not modelled; counting the processor clock");
-        }
-        if (was_enabled != static_cast<bool>(ctrl_ & kEnable)) restart_from(value_before);
-        break;
+    const bool was_enabled = ctrl_ & kEnable;
+    const uint32_t value_before = current_value();
+    ctrl_ = (ctrl_ & kCountFlag) | (value & (kEnable | kTickInt | kClockSource));
+    if ((ctrl_ & kClockSource) == 0 && (ctrl_ & kEnable)) {
+        log("SysTick: the reference clock source is not modelled; counting the processor clock");
     }
-    case LOAD: load_ = value & kValueMask; break;
-    case VAL:
-        ctrl_ &= ~kCountFlag;
-        restart_from(0);
-        break;
-    case CALIB: break;
-    default: unknown_register("wrote", offset);
-    }
+    if (was_enabled != static_cast<bool>(ctrl_ & kEnable)) restart_from(value_before);
+}
+
+void SysTickTimer::write_load(const Register&, uint32_t value) { load_ = value & kValueMask; }
+
+// Any write clears the counter and COUNTFLAG.
+void SysTickTimer::write_current(const Register&, uint32_t)
+{
+    ctrl_ &= ~kCountFlag;
+    restart_from(0);
 }
 
 } // namespace sim

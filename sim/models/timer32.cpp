@@ -8,12 +8,29 @@ namespace {
 enum Offset : uint32_t { LOAD = 0x00, VALUE = 0x04, CONTROL = 0x08, INTCLR = 0x0C, RIS = 0x10, MIS = 0x14, BGLOAD = 0x18 };
 constexpr uint32_t kBlockSize = 0x20;
 constexpr uint32_t kOneShot = 1u << 0, kSize32 = 1u << 1, kIe = 1u << 5, kPeriodic = 1u << 6, kEnable = 1u << 7;
+constexpr uint32_t kControlReserved = ~0xEFu;
 constexpr uint32_t kIrqTimer1 = 25, kIrqTimer2 = 26, kIrqCombined = 27;
 constexpr uint32_t kControlResetValue = 0x20;  // interrupt enabled, 16-bit, free-running, stopped
+constexpr uint32_t kValueResetValue = 0xFFFF;  // the 16-bit maximum
 } // namespace
 
+#define T32_COUNTER(n, block)                                                                                       \
+    {block + LOAD, "T32LOAD" #n, 0, Access::ReadWrite, 0, &Timer32Pair::read_load, &Timer32Pair::write_load},        \
+    {block + VALUE, "T32VALUE" #n, kValueResetValue, Access::ReadOnly, 0, &Timer32Pair::read_value, nullptr},         \
+    {block + CONTROL, "T32CONTROL" #n, kControlResetValue, Access::ReadWrite, kControlReserved,                     \
+     &Timer32Pair::read_control, &Timer32Pair::write_control},                                                      \
+    {block + INTCLR, "T32INTCLR" #n, 0, Access::WriteOnly, 0, nullptr, &Timer32Pair::write_interrupt_clear},         \
+    {block + RIS, "T32RIS" #n, 0, Access::ReadOnly, 0, &Timer32Pair::read_raw_interrupt, nullptr},                  \
+    {block + MIS, "T32MIS" #n, 0, Access::ReadOnly, 0, &Timer32Pair::read_masked_interrupt, nullptr},               \
+    {block + BGLOAD, "T32BGLOAD" #n, 0, Access::ReadWrite, 0, &Timer32Pair::read_load,                              \
+     &Timer32Pair::write_background_load}
+
+const Timer32Pair::Register Timer32Pair::kRegisters[14] = {T32_COUNTER(1, 0x00), T32_COUNTER(2, kBlockSize)};
+#undef T32_COUNTER
+
 Timer32Pair::Timer32Pair()
-    : Peripheral("Timer32", 0x4000C000u, 0x40), zero0_([this] { reach_zero(0); }), zero1_([this] { reach_zero(1); })
+    : RegisterTable("Timer32", 0x4000C000u, 0x40, kRegisters), zero0_([this] { reach_zero(0); }),
+      zero1_([this] { reach_zero(1); })
 {
     counters_[0].zero = &zero0_;
     counters_[1].zero = &zero1_;
@@ -21,14 +38,16 @@ Timer32Pair::Timer32Pair()
 
 void Timer32Pair::reset()
 {
-    for (Counter& c : counters_) {
+    reset_registers();
+    for (uint32_t i = 0; i < counters_.size(); ++i) {
+        Counter& c = counters_[i];
         c.zero->cancel();
         Timer* zero = c.zero;
         c = Counter{};
         c.zero = zero;
-        c.control = kControlResetValue;
-        c.load = 0;
-        c.value_at_start = 0xFFFFFFFFu & 0xFFFFu;
+        c.control = at(i * kBlockSize + CONTROL).reset_value;
+        c.load = at(i * kBlockSize + LOAD).reset_value;
+        c.value_at_start = at(i * kBlockSize + VALUE).reset_value;
     }
     update_irq();
 }
@@ -89,48 +108,47 @@ void Timer32Pair::update_irq()
     cpu_set_irq_line(kIrqCombined, line0 || line1);
 }
 
-uint32_t Timer32Pair::read(uint32_t offset, uint32_t)
+uint32_t Timer32Pair::read_load(const Register& r) { return counters_[r.offset / kBlockSize].load; }
+uint32_t Timer32Pair::read_value(const Register& r) { return value(counters_[r.offset / kBlockSize]); }
+uint32_t Timer32Pair::read_control(const Register& r) { return counters_[r.offset / kBlockSize].control; }
+
+uint32_t Timer32Pair::read_raw_interrupt(const Register& r)
 {
-    const uint32_t index = offset / kBlockSize;
-    const Counter& c = counters_[index];
-    switch (offset % kBlockSize) {
-    case LOAD: case BGLOAD: return c.load;
-    case VALUE: return value(c);
-    case CONTROL: return c.control;
-    case RIS: return c.raw_interrupt ? 1u : 0u;
-    case MIS: return (c.raw_interrupt && (c.control & kIe)) ? 1u : 0u;
-    default: unknown_register("read", offset);
-    }
+    return counters_[r.offset / kBlockSize].raw_interrupt ? 1u : 0u;
 }
 
-void Timer32Pair::write(uint32_t offset, uint32_t value_written, uint32_t)
+uint32_t Timer32Pair::read_masked_interrupt(const Register& r)
 {
-    const uint32_t index = offset / kBlockSize;
-    Counter& c = counters_[index];
-    switch (offset % kBlockSize) {
-    case LOAD:
-        c.load = value_written;
-        restart(c, value_written);
-        break;
-    case BGLOAD: c.load = value_written; break;
-    case CONTROL: {
-        const uint32_t current = value(c);
-        const bool was_enabled = c.control & kEnable;
-        c.control = value_written & 0xEFu;
-        if (!was_enabled || !(c.control & kEnable)) {
-            c.value_at_start = current;
-            restart(c, current);
-        }
-        update_irq();
-        break;
+    const Counter& c = counters_[r.offset / kBlockSize];
+    return (c.raw_interrupt && (c.control & kIe)) ? 1u : 0u;
+}
+
+void Timer32Pair::write_load(const Register& r, uint32_t v)
+{
+    Counter& c = counters_[r.offset / kBlockSize];
+    c.load = v;
+    restart(c, v);
+}
+
+void Timer32Pair::write_background_load(const Register& r, uint32_t v) { counters_[r.offset / kBlockSize].load = v; }
+
+void Timer32Pair::write_control(const Register& r, uint32_t v)
+{
+    Counter& c = counters_[r.offset / kBlockSize];
+    const uint32_t current = value(c);
+    const bool was_enabled = c.control & kEnable;
+    c.control = v;
+    if (!was_enabled || !(c.control & kEnable)) {
+        c.value_at_start = current;
+        restart(c, current);
     }
-    case INTCLR:
-        c.raw_interrupt = false;
-        update_irq();
-        break;
-    case VALUE: case RIS: case MIS: break;
-    default: unknown_register("wrote", offset);
-    }
+    update_irq();
+}
+
+void Timer32Pair::write_interrupt_clear(const Register& r, uint32_t)
+{
+    counters_[r.offset / kBlockSize].raw_interrupt = false;
+    update_irq();
 }
 
 } // namespace sim

@@ -4,19 +4,28 @@
 #pragma once
 #include <array>
 
-#include "bus.h"
+#include "models/register_table.h"
 #include "virtual_cpu.h"
 
 namespace sim {
 
-class Timer32Pair : public Peripheral {
+class Timer32Pair : public RegisterTable<Timer32Pair> {
 public:
     Timer32Pair();
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
     void reset() override;
 
 private:
+    static const Register kRegisters[14];
+    uint32_t read_load(const Register& r);
+    uint32_t read_value(const Register& r);
+    uint32_t read_control(const Register& r);
+    uint32_t read_raw_interrupt(const Register& r);
+    uint32_t read_masked_interrupt(const Register& r);
+    void write_load(const Register& r, uint32_t v);
+    void write_background_load(const Register& r, uint32_t v);
+    void write_control(const Register& r, uint32_t v);
+    void write_interrupt_clear(const Register& r, uint32_t v);
+
     struct Counter {
         uint32_t load = 0;
         uint32_t control = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "sim_log.h"
+#include "touch_bands.h"
 
 namespace sim {
 
@@ -17,78 +18,97 @@ uint16_t to_raw(const std::function<double(double)>& axis, double position)
     return static_cast<uint16_t>(std::clamp(std::floor(axis(position)), 0.0, 4095.0));
 }
 
-// raw = (pixel + 1/2) x span / pixels + offset: a linear axis.
-std::function<double(double)> linear(double raw_per_pixel, double raw_at_zero)
+constexpr double kSpanX = 320;
+constexpr double kSpanY = 240;
+
+// The inverse of pixel = (raw x span - offset) / divisor, aimed at the middle of the pixel.
+std::function<double(double)> linear(double span, lcd::TouchAxis axis)
 {
+    const double raw_at_zero = axis.offset / span;
+    const double raw_per_pixel = axis.divisor / span;
     return [=](double p) { return raw_at_zero + (p + 0.5) * raw_per_pixel; };
 }
 
-// Chess's band corrections of a truncated pixel (its touch routine).
-int32_t chess_corrected_x(int32_t v)
+// The raw value whose scaled and band-corrected pixel is nearest the touched
+// one (the first such pixel, when several are as near).
+template <std::size_t N>
+std::function<double(double)> band_corrected_axis(int32_t span, int32_t divisor, const lcd::TouchBand (&bands)[N])
 {
-    if (v >= 250) return v + 10;
-    if (v >= 220) return v + 5;
-    if (v >= 130 && v <= 159) return v - 5;
-    if (v >= 100 && v <= 129) return v - 10;
-    if (v >= 70 && v <= 99) return v - 12;
-    if (v >= 40 && v <= 69) return v - 23;
-    return v;
-}
-int32_t chess_corrected_y(int32_t v)
-{
-    if (v >= 210) return v + 15;
-    if (v >= 180) return v + 10;
-    if (v >= 60 && v <= 89) return v - 5;
-    if (v >= 30 && v <= 59) return v - 12;
-    if (v < 30) return v - 15;
-    return v;
-}
-
-// The raw value whose corrected pixel is nearest the touched one (the first
-// such pixel, when several are as near).
-std::function<double(double)> chess_axis(int32_t span, int32_t (*corrected)(int32_t))
-{
-    return [=](double p) {
+    return [=, &bands](double p) {
         const auto target = static_cast<int32_t>(std::floor(p));
         int32_t best = 0;
         int32_t best_distance = INT32_MAX;
         for (int32_t v = 0; v < span; ++v) {
-            const int32_t d = std::abs(corrected(v) - target);
+            const int32_t d = std::abs(lcd::band_corrected(v, bands) - target);
             if (d < best_distance) {
                 best = v;
                 best_distance = d;
             }
         }
-        return (best + 0.5) * 4096.0 / span;
+        return (best + 0.5) * divisor / span;
+    };
+}
+// The raw sample of a conversion that reads the reply's second byte divided
+// by 16: the low five bits come back halved, so only values whose low five
+// bits are 0..15 can be read. The sample reading as the reachable value
+// nearest the one wanted, for a linear mapping that the program applies.
+std::function<double(double)> linear_through_fine_reads(double span, lcd::TouchAxis axis)
+{
+    return [=](double p) {
+        const auto pixel = static_cast<int64_t>(std::floor(p));
+        const double wanted = (axis.offset + (p + 0.5) * axis.divisor) / span;
+        int64_t best = -1;
+        for (int64_t read = 0; read < 4096; ++read) {
+            if ((read & 0x1F) > 15) continue;
+            if ((static_cast<int64_t>(span) * read - axis.offset) / axis.divisor != pixel) continue;
+            if (best < 0 || std::abs(read - wanted) < std::abs(best - wanted)) best = read;
+        }
+        if (best < 0) return linear(span, axis)(p);
+        return static_cast<double>((best & ~int64_t{0x1F}) | ((best & 0x1F) << 1));
     };
 }
 } // namespace
 
 PanelCalibration reference_panel()
 {
-    return {"reference", linear(4096.0 / 320, 0), linear(4096.0 / 240, 0)};
+    return {"reference", linear(kSpanX, {0, 4096}), linear(kSpanY, {0, 4096})};
 }
 
-PanelCalibration panel_named(const std::string& name)
+PanelCalibration panel_inverting(const lcd::Build& build)
 {
-    if (name == "reference") return reference_panel();
-    if (name == "lumetrail") return {name, linear(4095.0 / 320, 0), linear(4095.0 / 240, 0)};
-    if (name == "fusegrid") {
-        // x = raw x 0.07808 - 15, y = raw x 0.05856
-        return {name, [](double p) { return (p + 15.5) / (0.000244 * 320); },
-                [](double p) { return (p + 0.5) / (0.000244 * 240); }};
+    using lcd::TouchConversion;
+    switch (build.touch) {
+    case TouchConversion::ScaledInOneSelect:
+    case TouchConversion::ScaledAtTouchClock:
+        return {"scaled", linear(kSpanX, build.touch_x), linear(kSpanY, build.touch_y)};
+    case TouchConversion::LinearSlowedClock:
+    case TouchConversion::LinearPenOff:
+        return {"linear", linear(kSpanX, build.touch_x), linear(kSpanY, build.touch_y)};
+    case TouchConversion::ScaledByFactor: {
+        const double factor = build.touch_factor;
+        const double shift = build.touch_x_shift;
+        return {"scaled by factor", [=](double p) { return (p + 0.5 - shift) / (factor * kSpanX); },
+                [=](double p) { return (p + 0.5) / (factor * kSpanY); }};
     }
-    if (name == "inkrelay") return {name, linear(3711.0 / 320, 112000.0 / 320), linear(3715.0 / 240, 52800.0 / 240)};
-    if (name == "paddleduo") return {name, linear(3437.0 / 320, 143360.0 / 320), linear(3480.0 / 240, 71040.0 / 240)};
-    if (name == "chess") return {name, chess_axis(320, &chess_corrected_x), chess_axis(240, &chess_corrected_y)};
-    log("touch panel '%s' is not known; the reference panel is used", name.c_str());
+    case TouchConversion::ScaledBandCorrected:
+        return {"band-corrected", band_corrected_axis(320, build.touch_x.divisor, lcd::kTouchXBands),
+                band_corrected_axis(240, build.touch_y.divisor, lcd::kTouchYBands)};
+    case TouchConversion::RawAverageOf16:
+    case TouchConversion::RawSingleFine:
+    case TouchConversion::RawSingleQuiet:
+        if (build.touch_mapped_by_program && build.touch == TouchConversion::RawSingleFine) {
+            return {"mapped by the program", linear_through_fine_reads(kSpanX, build.touch_x),
+                    linear_through_fine_reads(kSpanY, build.touch_y)};
+        }
+        if (build.touch_mapped_by_program) {
+            return {"mapped by the program", linear(kSpanX, build.touch_x), linear(kSpanY, build.touch_y)};
+        }
+        break;
+    }
     return reference_panel();
 }
 
-TouchController::TouchController(DigitalIo& dio, uint32_t pen_port, uint32_t pen_pin)
-    : dio_(dio), pen_port_(pen_port), pen_pin_(pen_pin)
-{
-}
+TouchController::TouchController(std::function<void(bool high)> pen_line) : pen_line_(std::move(pen_line)) {}
 
 bool TouchController::accepts_format(bool idles_high, bool capture_on_first_edge, bool msb_first) const
 {
@@ -108,7 +128,7 @@ void TouchController::reset()
     drive_pen_line();
 }
 
-void TouchController::drive_pen_line() { dio_.set_input(pen_port_, pen_pin_, !touched_); }
+void TouchController::drive_pen_line() { pen_line_(!touched_); }
 
 void TouchController::touch(double x, double y)
 {

@@ -6,16 +6,18 @@
 // After those two bytes the next byte with bit 7 set is the next command.
 //
 // The panel: a touch at screen position (x, y) gives raw values through the
-// panel's calibration, the inverse of the conversion a program applies; each
-// build is run with the panel that lands where its game expects. While the pen is up no current flows through the panel: both
-// channels read 0, and the pen-down line (P4.0) is high; it is low while touched.
+// panel's calibration. By default a board's panel is the inverse of the
+// conversion its own build applies (lcd_variants.h), so the touched pixel
+// is the one the build reads back. While the pen is up no current flows
+// through the panel: both channels read 0, and the pen-down line (P4.0) is
+// high; it is low while touched.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "models/digital_io.h"
+#include "lcd_variants.h"
 #include "models/spi_target.h"
 
 namespace sim {
@@ -27,24 +29,21 @@ struct PanelCalibration {
     std::function<double(double)> y_raw;
 };
 
-// The panels a build's own conversion expects, each the inverse of that
-// conversion aimed at the middle of the pixel, so the conversion gives the
-// touched pixel back:
-//   reference  raw = pixel x 4096 / 320 (x) and x 4096 / 240 (y): the
-//              reference conversion, and golf's, chess's before its bands
-//   lumetrail  x 4095 / 320 and x 4095 / 240
-//   fusegrid   raw x 0.000244 x 320 - 15 and raw x 0.000244 x 240
-//   inkrelay   (raw x 320 - 112000) / 3711 and (raw x 240 - 52800) / 3715
-//   paddleduo  (raw x 320 - 143360) / 3437 and (raw x 240 - 71040) / 3480
-//   chess      the reference panel under chess's band corrections: the raw
-//              value whose corrected pixel is nearest the touched one
+// raw = pixel x 4096 / 320 (x) and x 4096 / 240 (y), aimed at the middle of
+// the pixel: the panel of the conversions that return raw values.
 PanelCalibration reference_panel();
-// The panel of that name; the reference panel for an unknown name (logged).
-PanelCalibration panel_named(const std::string& name);
+// The panel a build's conversion expects: its inverse, aimed at the middle of
+// the pixel, so the conversion gives the touched pixel back. Scaled and
+// linear conversions invert (raw x span - offset) / divisor per axis; the
+// scaled-by-factor one raw x factor x span + shift; the band-corrected one
+// takes the raw value whose corrected pixel is nearest the touched one. The
+// conversions that return raw values get the reference panel.
+PanelCalibration panel_inverting(const lcd::Build& build);
 
 class TouchController : public SpiTarget {
 public:
-    TouchController(DigitalIo& dio, uint32_t pen_port, uint32_t pen_pin);
+    // `pen_line` drives the pen-down line with its level (the board assembly wires it to a pin).
+    explicit TouchController(std::function<void(bool high)> pen_line);
 
     void select(bool selected) override;
     uint8_t exchange(uint8_t mosi) override;
@@ -74,8 +73,7 @@ private:
     void drive_pen_line();
     uint16_t convert(uint8_t channel);
 
-    DigitalIo& dio_;
-    uint32_t pen_port_, pen_pin_;
+    std::function<void(bool high)> pen_line_;
     PanelCalibration calibration_ = reference_panel();
     bool touched_ = false;
     bool raw_override_ = false;

@@ -12,15 +12,23 @@ constexpr uint16_t kResetValue = 0x0004;   // running, SMCLK, interval 2^15
 constexpr uint32_t kIntervalLog2[8] = {31, 27, 23, 19, 15, 13, 9, 6};
 } // namespace
 
+// WDTCTL: a 16-bit register whose high byte must be written as the password
+// and reads 0x69; CNTCL (bit 3) clears itself.
+const Watchdog::Register Watchdog::kRegisters[1] = {
+    {kCtlOffset, "WDTCTL", 0x6900u | kResetValue, Access::ReadWrite, 0xFFFF0000u, &Watchdog::read_control,
+     &Watchdog::write_control},
+};
+
 Watchdog::Watchdog()
-    : Peripheral("WDT_A", 0x40004800u, 0x0E),
+    : RegisterTable("WDT_A", 0x40004800u, 0x0E, kRegisters),
       expiry_([] { fatal("the watchdog expired (it was neither held nor cleared in time): the chip would reset"); })
 {
 }
 
 void Watchdog::reset()
 {
-    ctl_ = kResetValue;
+    reset_registers();
+    ctl_ = static_cast<uint16_t>(at(kCtlOffset).reset_value & 0xF7u);
     restart();
 }
 
@@ -33,15 +41,10 @@ void Watchdog::restart()
     expiry_.arm_in(cpu_cycles_for_ns(counts * 1000000000u / smclk));
 }
 
-uint32_t Watchdog::read(uint32_t offset, uint32_t)
-{
-    if (offset != kCtlOffset) unknown_register("read", offset);
-    return 0x6900u | (ctl_ & 0xF7u);
-}
+uint32_t Watchdog::read_control(const Register&) { return 0x6900u | (ctl_ & 0xF7u); }
 
-void Watchdog::write(uint32_t offset, uint32_t value, uint32_t)
+void Watchdog::write_control(const Register&, uint32_t value)
 {
-    if (offset != kCtlOffset) unknown_register("wrote", offset);
     if (((value >> 8) & 0xFFu) != kPassword) {
         fatal("watchdog control written without its password (0x%04x): the chip would reset", value);
     }

@@ -1,6 +1,6 @@
 // The simulated Wi-Fi network processor and the access point it joins.
 //
-// The firmware's host driver (platform/wifi/wifi_host_driver_sim.cpp) hands
+// The simulated board's host driver (network/wifi_host_driver.cpp) hands
 // each sl_* call to this model. The processor starts and stops, keeps a role,
 // joins the simulated access point, which checks the network name and
 // passphrase (a wrong one never connects), takes its address by DHCP (the

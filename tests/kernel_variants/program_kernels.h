@@ -93,7 +93,13 @@ constexpr Program kPrograms[] = {
       .semaphores = Semaphores::Spinning},
      LaunchCall::Launch, KillAllCall::None, EventCall::APeriodic},
     // The Tiltbox module is built against Rallyon's kernel.
-    {"tiltbox", kRallyonKernel, LaunchCall::Launch, KillAllCall::KillAllById, EventCall::APeriodic},
+    {"tiltbox",
+     {.thread_slots = 26, .max_live_threads = 25, .stack_words = 512, .periodic_events = 1, .tick_priority = 6,
+      .switch_priority = 7, .tick_reload = TickReload::FromClock, .vector_table = VectorTable::AfterBoardInit,
+      .priorities = Priorities::HigherIsMoreUrgent, .scheduler = Scheduler::FirstReadyFromHead,
+      .ring_insert = RingInsert::FrontOfEqualMax, .launch = Launch::Slot0, .sleep = Sleep::AtOrPastTime,
+      .kill_takes_victim_off_its_semaphore = true, .interrupt_events = {1, 39, 6, -1, -2}},
+     LaunchCall::Launch, KillAllCall::KillAllById, EventCall::APeriodic},
 };
 
 constexpr const Program* find(std::string_view name)

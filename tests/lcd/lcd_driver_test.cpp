@@ -488,9 +488,8 @@ TEST(LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
     static const std::vector<P> places = build("fusegrid")
         ? std::vector<P>{{5, 5}, {160, 120}, {300, 200}, {300, 239}}   // its conversion tops out at x 304
         : std::vector<P>{{5, 5}, {160, 120}, {300, 200}, {319, 239}};
-    static const std::string panel = build("golf") ? "reference" : std::string(kBuildName);
     run([] {
-        touch().set_calibration(sim::panel_named(panel));
+        touch().set_calibration(sim::panel_inverting(lcd_settings::kBuild));
         for (const P& p : places) {
             touch().touch(p.first, p.second);
             touch_results.push_back(read_touch());

@@ -7,13 +7,8 @@
 #include "cpu_core.h"
 #include "msp432_registers.h"
 #include "port/port.h"
+#include "simulator_calls.h"
 #include "zolka.h"
-
-extern "C" {
-void sim_thread_prepare(uint32_t slot, uint32_t chip_stack_bytes);
-void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
-[[noreturn]] void sim_thread_start_first(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
-}
 
 namespace {
 

@@ -1,11 +1,15 @@
 // The host driver on the simulated board. Each call is one command to the
-// simulated network processor (sim/network/wifi_processor.h) and costs the
-// board the time its exchange over SPI would take. Waits (sl_Select, a
-// blocking sl_RecvFrom, the processor's start) spend board time in small
-// steps while looking at the processor: the calling thread stays ready and
-// is preempted by the tick as any busy thread is. Events are handed to the
-// link's hooks from inside these calls, in the calling thread.
-#if defined(ZOLKA_TARGET_SIM)
+// simulated network processor (network/wifi_processor.h) and costs the board
+// the time its exchange over SPI would take. Waits (sl_Select, a blocking
+// sl_RecvFrom, the processor's start) spend board time in small steps
+// through the CPU's spin service while looking at the processor: the calling
+// thread stays ready and is preempted by the tick and by more urgent threads
+// as any busy thread is. Events are handed to the link's hooks (firmware)
+// from inside these calls, in the calling thread.
+//
+// This is simulator code, compiled without the firmware's instrumentation:
+// only the times spent above are charged to the board, not the simulator's
+// own bookkeeping.
 
 #include <algorithm>
 #include <cstdarg>
@@ -305,7 +309,7 @@ int16_t sl_Select(int16_t nfds, SlFdSet_t* readSet, SlFdSet_t* writeSet, SlFdSet
     return static_cast<int16_t>(__builtin_popcount(ready));
 }
 
-int16_t sl_RecvFrom(int16_t sd, void* buffer, int16_t length, int16_t flags, SlSockAddr_t* from,
+int16_t sl_RecvFrom(int16_t sd, void* buffer, int16_t length, int16_t /*flags*/, SlSockAddr_t* from,
                     SlSocklen_t* fromLength)
 {
     command();
@@ -330,7 +334,7 @@ int16_t sl_RecvFrom(int16_t sd, void* buffer, int16_t length, int16_t flags, SlS
     return count;
 }
 
-int16_t sl_SendTo(int16_t sd, const void* buffer, int16_t length, int16_t flags, const SlSockAddr_t* to,
+int16_t sl_SendTo(int16_t sd, const void* buffer, int16_t length, int16_t /*flags*/, const SlSockAddr_t* to,
                   SlSocklen_t toLength)
 {
     command(length > 0 ? static_cast<uint64_t>(length) : 0);
@@ -344,5 +348,3 @@ int16_t sl_SendTo(int16_t sd, const void* buffer, int16_t length, int16_t flags,
     return model::send(sd, static_cast<const uint8_t*>(buffer), static_cast<uint16_t>(length),
                        sl_Htonl(in.sin_addr.s_addr), sl_Htons(in.sin_port));
 }
-
-#endif // ZOLKA_TARGET_SIM
