@@ -4,16 +4,7 @@
 # empty, the log must match LOG (a CMake regular expression) and the runs must
 # write at least PICTURES pictures (default 0):
 #   cmake -DWORK=<dir> -DLOG=<regex> [-DPICTURES=<n>] -P run_twice.cmake -- <program> [arguments]
-set(command)
-set(collecting FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-    if(collecting)
-        list(APPEND command "${CMAKE_ARGV${i}}")
-    elseif(CMAKE_ARGV${i} STREQUAL "--")
-        set(collecting TRUE)
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../command_after_dashes.cmake)
 if(NOT DEFINED WORK OR NOT DEFINED LOG OR NOT command)
     message(FATAL_ERROR "usage: cmake -DWORK=<dir> -DLOG=<regex> [-DPICTURES=<n>] -P run_twice.cmake -- <program> [arguments]")
 endif()
