@@ -32,7 +32,7 @@ extern tcb_t* ring_at[zolka::kThreadSlots];
 extern tcb_t* sleepers;
 
 // Sets the thread's bit of the ready mask from its asleep and blocked fields.
-inline void note_readiness(const tcb_t* t)
+[[gnu::always_inline]] inline void note_readiness(const tcb_t* t)
 {
     if (is_ready(t)) {
         ring_masks.ready |= t->ring_bit;

@@ -195,6 +195,20 @@ tcb_t* first_to_run()
     *link = t;
 }
 
+// Wakes the sleepers due at this tick: they lead the list, and wake together.
+// Out of line, so that a tick with no one to wake stays short.
+[[gnu::noinline, maybe_unused]] void wake_due_sleepers(uint32_t now)
+{
+    tcb_t* t = sleepers;
+    while (t != nullptr && t->wake_at == now) {
+        t->asleep = 0;
+        t->sleep_count = 0;
+        note_readiness(t);
+        t = t->sleep_next;
+    }
+    sleepers = t;
+}
+
 } // namespace
 
 void ZOLKA_Init(void)
@@ -394,15 +408,8 @@ void SysTick_Handler(void)
     SystemTime = now;
     ZOLKA_RunPeriodicEvents();
     if constexpr (kSleep != Sleep::None) {
-        // Sleepers wake in list order; those due wake together at this tick.
-        tcb_t* t = sleepers;
-        while (t != nullptr && t->wake_at == now) {
-            t->asleep = 0;
-            t->sleep_count = 0;
-            note_readiness(t);
-            t = t->sleep_next;
-        }
-        sleepers = t;
+        const tcb_t* const first = sleepers;
+        if (first != nullptr && first->wake_at == now) wake_due_sleepers(now);
     }
     StartContextSwitch();
 }
