@@ -114,6 +114,26 @@ S (Down) on the other to make it the client; draw with the mouse,
 arrows pick the colour, D and A change the size, Space resets the brush,
 W shows the peer's drawing and S comes back (or undoes), X shakes the board." "$@"
         ;;
+    chess)
+        # The mouse on the LCD is the touch pen. One window plays locally (touch
+        # "Local"); `./run.sh chess online` opens a white and a black board.
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ] && [ "${1:-}" != "online" ]; then
+            echo "one board: touch Local, then play both sides with the mouse ('./run.sh chess online' for two boards)"
+            exec "build/sim/${folder[$program]}/$program" --window "$@"
+        fi
+        [ "${1:-}" = "online" ] && shift
+        two_boards chess apps/chess/demo_game.yaml "" \
+            "two boards: touch Online on both, then White on one (the host) and Black on the other." "$@"
+        ;;
+    rallyon)
+        # W is Up (P4.4), D is Right (P4.5), S fires (P5.4), A charges or
+        # switches fast mode (P5.5); the arrow keys walk and jump.
+        two_boards rallyon apps/rallyon/demo_match.yaml "" \
+            "host and client windows: press W (Up) on one board to make it the host,
+D (Right) on the other to make it the client; the arrows walk and jump (up),
+S fires, A starts and releases a charged shot on the host (fast mode on the client).
+After a match W plays again (both boards restart) and D ends it." "$@"
+        ;;
     heatqueue|heatlog|tribeat)
         binary="build/sim/${folder[$program]}/$program"
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then

@@ -52,6 +52,7 @@ set(ZOLKA_DRIVERLIB_SOURCES
     ${ZOLKA_ROOT}/platform/driverlib/i2c.cpp
     ${ZOLKA_ROOT}/platform/driverlib/interrupt.cpp
     ${ZOLKA_ROOT}/platform/driverlib/pcm.cpp
+    ${ZOLKA_ROOT}/platform/driverlib/resetctl.cpp
     ${ZOLKA_ROOT}/platform/driverlib/spi.cpp
     ${ZOLKA_ROOT}/platform/driverlib/sysctl_delay.cpp
     ${ZOLKA_ROOT}/platform/driverlib/timer32.cpp

@@ -217,6 +217,12 @@ void ZOLKA_Init(void)
     SystemTime = 0;
     NumberOfThreads = 0;
     NumberOfPthreads = 0;
+    // Every slot free, as at power-up, also when main runs again after a reset.
+    for (tcb_t& t : threadControlBlocks) {
+        t.alive = 0;
+        t.ring_bit = 0;
+        t.sleep_next = nullptr;
+    }
     ring_masks = RingMasks{};
     sleepers = nullptr;
     if constexpr (zolka::kBuild.floating_point_shared_by_all_threads) {

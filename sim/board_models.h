@@ -21,6 +21,7 @@
 #include "models/onboard_leds.h"
 #include "models/opt3001.h"
 #include "models/power_and_flash.h"
+#include "models/reset_controller.h"
 #include "models/timer32.h"
 #include "models/tmp007.h"
 #include "models/touch_controller.h"
@@ -64,6 +65,7 @@ struct BoardModels {
     Attached<PowerControl> power;
     Attached<FlashController> flash;
     Attached<Watchdog> watchdog;
+    Attached<ResetController> reset_control;
     Attached<Timer32Pair> timer32;
     Attached<DigitalIo> dio;
     Attached<Adc14> adc;

@@ -37,6 +37,7 @@ static_assert(std::atomic<uint64_t>::is_always_lock_free, "the table is shared b
 
 SharedTable* lockstep = nullptr;
 uint32_t lockstep_slot = 0;
+uint64_t lockstep_start_ns = 0;
 
 uint64_t slowest_other()
 {
@@ -51,7 +52,7 @@ uint64_t slowest_other()
 // Publishes this board's time and waits while it is too far ahead of the slowest board.
 void keep_step()
 {
-    const uint64_t now = cpu_now_ns();
+    const uint64_t now = lockstep_now_ns();
     lockstep->board_ns[lockstep_slot].store(now);
     if (now <= kMostAheadNs || slowest_other() >= now - kMostAheadNs) return;
     stall_detector_excuse(true);
@@ -61,7 +62,8 @@ void keep_step()
     stall_detector_excuse(false);
     // The wait was for a peer, not the wall clock: pace on from here.
     if (paced) {
-        wall_start = Clock::now() - std::chrono::nanoseconds(static_cast<uint64_t>((now - virtual_start_ns) / speed));
+        wall_start = Clock::now() -
+                     std::chrono::nanoseconds(static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed));
     }
 }
 
@@ -128,6 +130,10 @@ bool join_lockstep(int fd, uint32_t slot)
     pacing_timer().arm_in(cpu_cycles_for_ns(kCheckEveryNs));
     return true;
 }
+
+uint64_t lockstep_now_ns() { return lockstep_start_ns + cpu_now_ns(); }
+
+void set_lockstep_start(uint64_t ns) { lockstep_start_ns = ns; }
 
 void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_ms; }
 

@@ -21,5 +21,10 @@ int create_lockstep(uint32_t boards);
 // A board's side: takes its place `slot` in the table behind `fd`; false when
 // the table cannot be mapped.
 bool join_lockstep(int fd, uint32_t slot);
+// The time a board keeps step by: its board time, counted on from where it
+// was when a chip reset restarted it (`set_lockstep_start`), so that its
+// peers, which ran on, do not wait for it to live the same time again.
+uint64_t lockstep_now_ns();
+void set_lockstep_start(uint64_t ns);
 
 } // namespace sim

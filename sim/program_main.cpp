@@ -27,6 +27,7 @@
 #include "network/wifi_processor.h"
 #include "host_threads.h"
 #include "led_watch.h"
+#include "models/reset_controller.h"
 #include "pacing.h"
 #include "sim_log.h"
 #include "vector_table.h"
@@ -147,6 +148,34 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
     return failed ? 1 : 0;
 }
 
+// A chip reset restarts this process with the same settings, so the
+// firmware starts again from fresh static state and a fresh network link, as
+// at power-on. A board of a scenario goes on with the step that was running.
+void restart_on_reset(char** argv, int argc, bool in_scenario)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--resume-step" || arg == "--lockstep-from") && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        args.emplace_back(arg);
+    }
+    sim::set_restart_handler([argv, args, in_scenario] {
+        std::vector<std::string> again = args;
+        if (in_scenario) again.insert(again.end(), {"--resume-step", std::to_string(sim::scenario::running_step())});
+        again.insert(again.end(), {"--lockstep-from", std::to_string(sim::lockstep_now_ns())});
+        std::vector<char*> c_args{argv[0]};
+        for (std::string& a : again) c_args.push_back(a.data());
+        c_args.push_back(nullptr);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        execv("/proc/self/exe", c_args.data());
+        sim::fatal("cannot restart the board after its reset");
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,6 +184,7 @@ int main(int argc, char** argv)
     bool realtime = sim::wifi::board_has_wifi();
     std::string scenario_path, board_name, output_dir;
     int report_fd = -1;   // where a board of a multi-board scenario reports its result
+    uint32_t first_step = 1;   // a board restarted by a chip reset goes on from its running step
     int lockstep_fd = -1;  // the table the boards of a scenario keep step through, and this board's place
     uint32_t lockstep_slot = 0;
     std::vector<std::string> own_args;   // everything but --as, for the boards of a scenario
@@ -201,6 +231,10 @@ int main(int argc, char** argv)
             scenario_path = argv[++i];
         } else if (arg == "--as" && i + 1 < argc) {
             ++i;
+        } else if (arg == "--resume-step" && i + 1 < argc) {
+            first_step = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--lockstep-from" && i + 1 < argc) {
+            sim::set_lockstep_start(std::strtoull(argv[++i], nullptr, 10));
         } else if (arg == "--report-fd" && i + 1 < argc) {
             report_fd = std::atoi(argv[++i]);
         } else if (arg == "--lockstep" && i + 1 < argc) {
@@ -270,6 +304,7 @@ int main(int argc, char** argv)
         }
     }
     const auto wall_start = std::chrono::steady_clock::now();
+    restart_on_reset(argv, argc, script != nullptr);
     sim::power_on(&Reset_Handler);
     sim::board().touch.set_calibration(touch_panel(panel));
     if (touch) sim::board().touch.touch(touch_x, touch_y);
@@ -279,7 +314,7 @@ int main(int argc, char** argv)
         sim::log("cannot keep step with the other boards of the scenario; running on alone");
     }
     if (script != nullptr) {
-        const bool passed = sim::scenario::run_board(*scenario, *script, output_dir);
+        const bool passed = sim::scenario::run_board(*scenario, *script, output_dir, first_step);
         std::fflush(stdout);
         std::fflush(stderr);
         if (report_fd >= 0) {

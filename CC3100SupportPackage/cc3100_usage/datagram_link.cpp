@@ -114,7 +114,12 @@ bool awaitDatagram(SlTimeval_t* wait)
 
 void LinkSetRole(playerType playerRole)
 {
+    // Bring-up starts the link afresh: no sockets made yet, no peers known
+    // (as at power-up, also when a board restarts without its statics laid out again).
     linkRole = playerRole;
+    peerCount = 0;
+    transmitedAlready = 0;
+    receivedAlready = 0;
 }
 
 long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)

@@ -250,4 +250,8 @@ void FPU_disableStacking(void);
 // Spins count iterations of a decrement and a branch: three processor cycles each.
 void SysCtlDelay(uint32_t count);
 
+// ---- Reset controller ------------------------------------------------------------------
+// Restarts the board from power-up; does not return.
+void ResetCtl_initiateHardReset(void);
+
 } // extern "C"

@@ -55,6 +55,11 @@ constexpr uint32_t kExceptionSysTick = 15;
 #define WDT_A_CTL_HOLD 0x0080u
 #define WDT_A_CTL_CNTCL 0x0008u
 
+// ---- Reset controller (RSTCTL) ----------------------------------------------
+#define RSTCTL_RESET_REQ HW_REG32(0xE0042000u)
+#define RSTCTL_RESET_REQ_KEY 0x6900u   // key in the upper byte of every request
+#define RSTCTL_RESET_REQ_HARD 0x0002u
+
 // ---- Clock system (CS) ------------------------------------------------------
 #define CS_KEY HW_REG32(0x40010400u)
 #define CS_CTL0 HW_REG32(0x40010404u)

@@ -118,9 +118,14 @@ struct Scenario {
 // Reads and checks a scenario file; throws LoadError naming the file and line.
 Scenario load(const std::string& path);
 
-// Runs one board's steps on the board powered on in this process. Reports
-// each failed step on stderr (expected, found, board time, a screenshot in
-// `output_dir`); returns true when every step passed.
-bool run_board(const Scenario& scenario, const BoardScript& board, const std::string& output_dir);
+// Runs one board's steps on the board powered on in this process, from step
+// `first_step` (1 is the first; a board restarted by a chip reset goes on
+// with the step that was running). Reports each failed step on stderr
+// (expected, found, board time, a screenshot in `output_dir`); returns true
+// when every step passed.
+bool run_board(const Scenario& scenario, const BoardScript& board, const std::string& output_dir,
+               uint32_t first_step = 1);
+// The number of the step running now (0 before the first).
+uint32_t running_step();
 
 } // namespace sim::scenario

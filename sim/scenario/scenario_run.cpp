@@ -246,11 +246,20 @@ void set_sensor(const std::string& name, const std::vector<double>& v)
 
 } // namespace
 
-bool run_board(const Scenario& scenario, const BoardScript& script, const std::string& output_dir)
+namespace {
+uint32_t step_running = 0;
+} // namespace
+
+uint32_t running_step() { return step_running; }
+
+bool run_board(const Scenario& scenario, const BoardScript& script, const std::string& output_dir,
+               uint32_t first_step)
 {
     uint32_t number = 0;
     for (const Step& s : script.steps) {
         ++number;
+        if (number < first_step) continue;
+        step_running = number;
         std::optional<std::string> failure;
         switch (s.kind) {
         case Kind::Delay: run_for_ms(s.ms); break;

@@ -1,0 +1,49 @@
+// The reset controller: a request with the key restarts the board through
+// the runner's restart handler; a request without the key, or with no
+// request bit, changes nothing; a run that cannot restart stops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driverlib.h"
+#include "harness.h"
+#include "models/reset_controller.h"
+#include "msp432_registers.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+void note(const char* what) { events.emplace_back(what); }
+
+void firmware_main()
+{
+    RSTCTL_RESET_REQ = 0x5A00u | RSTCTL_RESET_REQ_HARD;   // a wrong key
+    note("wrong key written");
+    RSTCTL_RESET_REQ = RSTCTL_RESET_REQ_KEY;              // the key, no request
+    note("key alone written");
+    ResetCtl_initiateHardReset();
+    note("returned from the reset");
+}
+
+TEST(ResetController, OnlyAKeyedRequestRestarts)
+{
+    sim::set_restart_handler([] { note("restart"); });
+    sim::power_on(&firmware_main);
+    sim::run_for_ms(1);
+    const std::vector<std::string> expected = {"wrong key written", "key alone written", "restart"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(ResetControllerDeathTest, ARunThatCannotRestartStops)
+{
+    EXPECT_EXIT(
+        {
+            sim::power_on([] { ResetCtl_initiateHardReset(); });
+            sim::run_for_ms(1);
+        },
+        testing::ExitedWithCode(70), "requested a chip reset, and this run cannot restart the board");
+}
+
+} // namespace
