@@ -10,6 +10,44 @@ constexpr Priorities kPriorities = zolka::kBuild.priorities;
 // A thread is ready when it is neither asleep nor blocked on a semaphore.
 inline bool is_ready(const tcb_t* t) { return t->blocked == nullptr && t->asleep == 0; }
 
+// The ring seen as bit masks, so that the schedulers and the tick find what
+// they look for with a few bit operations whatever the number of threads.
+// Bit i stands for the thread at ring position i, the head being position 0;
+// a thread's own bit is its ring_bit. Rebuilt whenever the ring changes (a
+// thread added or killed); the ready mask also follows every change of a
+// thread's asleep or blocked field.
+static_assert(zolka::kThreadSlots <= 31, "ring positions are bits of one 32-bit word");
+struct RingMasks {
+    uint32_t ready;              // ready threads
+    uint32_t equal_to_previous;  // threads whose priority equals their predecessor's (never the head)
+    uint32_t lowest_priority;    // threads of priority 255
+    uint32_t all;                // every position in use
+};
+extern RingMasks ring_masks;
+// For each ring position, the threads after it, towards the tail, that share
+// its priority without a thread of another priority between.
+extern uint32_t equals_after_position[zolka::kThreadSlots];
+extern tcb_t* ring_at[zolka::kThreadSlots];
+// Sleeping threads in the order they wake.
+extern tcb_t* sleepers;
+
+// Sets the thread's bit of the ready mask from its asleep and blocked fields.
+[[gnu::always_inline]] inline void note_readiness(const tcb_t* t)
+{
+    if (is_ready(t)) {
+        ring_masks.ready |= t->ring_bit;
+    } else {
+        ring_masks.ready &= ~t->ring_bit;
+    }
+}
+
+// Renumbers the ring from the head and rebuilds the masks. Called with
+// interrupts masked, after the ring changed.
+void rebuild_ring_masks();
+
+// Takes a thread off the list of sleepers, if it is on it.
+void forget_sleeper(tcb_t* t);
+
 // True when priority a is strictly more urgent than b, in the build's numbering.
 inline bool more_urgent(uint8_t a, uint8_t b)
 {

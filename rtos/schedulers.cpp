@@ -1,27 +1,78 @@
 // The rules that pick the thread to run at a context switch. Every build
-// walks the same ring and skips the same threads (asleep or blocked); they
-// differ in where the walk starts and in which of several ready threads of
+// looks at the same ring and skips the same threads (asleep or blocked); they
+// differ in where the search starts and in which of several ready threads of
 // equal urgency wins. The build's settings choose one rule.
+//
+// Each rule is defined as a walk round the ring, but none needs the walk: the
+// ring is sorted by urgency, so the kernel's masks by ring position
+// (kernel_internal.h) answer "the first ready thread from here", "the ready
+// ones of the most urgent priority" and "the equals that follow" with a few
+// bit operations, and a switch costs the same with 2 threads as with 26.
 #include "kernel_internal.h"
 
 using namespace zolka;
 
 namespace {
 
-// The first ready thread met walking `steps` threads from `from`; null if none.
-tcb_t* first_ready_from(tcb_t* from, uint32_t steps)
+// The position of the lowest set bit: of the bit itself, for a single bit.
+uint32_t position_of(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
+
+tcb_t* thread_at_bit(uint32_t bit) { return ring_at[position_of(bit)]; }
+
+// The lowest set bit of mask at or after from_bit's position, going round to
+// position 0 when there is none there; 0 for an empty mask.
+uint32_t first_from(uint32_t mask, uint32_t from_bit)
 {
-    tcb_t* t = from;
-    for (uint32_t i = 0; i < steps; ++i, t = t->next) {
-        if (is_ready(t)) return t;
-    }
-    return nullptr;
+    const uint32_t at_or_after = mask & ~(from_bit - 1u);
+    const uint32_t m = at_or_after != 0 ? at_or_after : mask;
+    return m & (0u - m);
+}
+
+// The last set bit of mask met going once round the ring from from_bit's
+// position: the highest one before it, or else the highest one at or after it.
+uint32_t last_from(uint32_t mask, uint32_t from_bit)
+{
+    const uint32_t before = mask & (from_bit - 1u);
+    const uint32_t m = before != 0 ? before : mask;
+    return m == 0 ? 0 : 1u << (31 - __builtin_clz(m));
+}
+
+// The run of equal priority that starts at `bit` and goes on towards the tail.
+uint32_t equals_from(uint32_t bit) { return bit | equals_after_position[position_of(bit)]; }
+
+// The thread that follows the running one in the ring. A killed running
+// thread keeps its links until the switch: follow them to a live thread.
+tcb_t* after_running()
+{
+    tcb_t* t = CurrentlyRunningThread->next;
+    while (t->ring_bit == 0) t = t->next;
+    return t;
+}
+
+// The first ready thread going once round the ring from `from`; null if none.
+tcb_t* first_ready_from(const tcb_t* from)
+{
+    const uint32_t bit = first_from(ring_masks.ready, from->ring_bit);
+    return bit != 0 ? thread_at_bit(bit) : nullptr;
+}
+
+// The first ready thread from the head: the most urgent one ready.
+tcb_t* most_urgent_ready()
+{
+    const uint32_t ready = ring_masks.ready;
+    return ready != 0 ? ring_at[position_of(ready)] : nullptr;
+}
+
+// The ready threads that share the most urgent ready priority; 0 if none is ready.
+uint32_t ready_of_most_urgent(uint32_t ready)
+{
+    return ready == 0 ? 0 : ready & equals_from(ready & (0u - ready));
 }
 
 // FirstReadyFromHead: the first ready thread from the head, whatever ran.
 tcb_t* first_ready_from_head()
 {
-    tcb_t* const t = first_ready_from(head, NumberOfThreads);
+    tcb_t* const t = most_urgent_ready();
     return t != nullptr ? t : head;
 }
 
@@ -30,14 +81,9 @@ tcb_t* first_ready_from_head()
 // after the running thread wins. Priority 255 is never chosen here.
 tcb_t* lowest_after_running()
 {
-    tcb_t* choice = nullptr;
-    tcb_t* t = CurrentlyRunningThread->next;
-    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
-        if (is_ready(t) && t->priority != 255 && (choice == nullptr || more_urgent(t->priority, choice->priority))) {
-            choice = t;
-        }
-    }
-    return choice != nullptr ? choice : running_or_head();
+    const uint32_t best = ready_of_most_urgent(ring_masks.ready & ~ring_masks.lowest_priority);
+    const uint32_t bit = first_from(best, after_running()->ring_bit);
+    return bit != 0 ? thread_at_bit(bit) : running_or_head();
 }
 
 // HeadWithRotation: the first ready thread from the head; when the running thread and its
@@ -45,17 +91,19 @@ tcb_t* lowest_after_running()
 // after the running thread.
 tcb_t* head_with_rotation()
 {
-    tcb_t* const candidate = first_ready_from(head, NumberOfThreads);
+    tcb_t* const candidate = most_urgent_ready();
     if (candidate == nullptr) return running_or_head();
     tcb_t* const running = CurrentlyRunningThread;
     if (running->priority != candidate->priority || running->next->priority != candidate->priority) {
         return candidate;
     }
-    tcb_t* t = running->next;
-    for (uint32_t i = 0; i < NumberOfThreads && t->priority == candidate->priority; ++i, t = t->next) {
-        if (is_ready(t)) return t;
-    }
-    return candidate;
+    // The equals from the running thread's successor on; when every thread
+    // shares the priority, the whole ring, ending with the running thread.
+    const uint32_t start = after_running()->ring_bit;
+    const bool all_equal = ring_masks.equal_to_previous == (ring_masks.all & ~1u);
+    const uint32_t equals = all_equal ? ring_masks.all : equals_from(start);
+    const uint32_t bit = first_from(ring_masks.ready & equals, start);
+    return bit != 0 ? thread_at_bit(bit) : candidate;
 }
 
 // LastLowestInCircuit: one circuit starting after the running thread; the last ready
@@ -63,14 +111,8 @@ tcb_t* head_with_rotation()
 // last, keeps the processor against its equals.
 tcb_t* last_lowest_in_circuit()
 {
-    tcb_t* choice = nullptr;
-    tcb_t* t = CurrentlyRunningThread->next;
-    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
-        if (is_ready(t) && (choice == nullptr || !more_urgent(choice->priority, t->priority))) {
-            choice = t;
-        }
-    }
-    return choice != nullptr ? choice : running_or_head();
+    const uint32_t bit = last_from(ready_of_most_urgent(ring_masks.ready), after_running()->ring_bit);
+    return bit != 0 ? thread_at_bit(bit) : running_or_head();
 }
 
 // FromMostUrgent: the first ready thread from the most urgent; it runs
@@ -78,31 +120,30 @@ tcb_t* last_lowest_in_circuit()
 // after the running thread if it has the same priority, else the first.
 tcb_t* from_most_urgent()
 {
-    tcb_t* const first = first_ready_from(head, NumberOfThreads);
+    tcb_t* const first = most_urgent_ready();
     if (first == nullptr) return running_or_head();
     tcb_t* const running = CurrentlyRunningThread;
     if (!running->alive || more_urgent(first->priority, running->priority)) return first;
-    tcb_t* const after = first_ready_from(running->next, NumberOfThreads);
+    tcb_t* const after = first_ready_from(running->next);
     return after != nullptr && after->priority == first->priority ? after : first;
 }
 
 // NextThenMoreUrgent: the first ready thread after the running one, replaced by any
-// strictly more urgent ready thread met in one further circuit.
+// strictly more urgent ready thread met in one further circuit: the first one
+// of the most urgent ready priority met after it.
 tcb_t* next_then_more_urgent()
 {
-    tcb_t* choice = first_ready_from(CurrentlyRunningThread->next, NumberOfThreads);
+    tcb_t* const choice = first_ready_from(after_running());
     if (choice == nullptr) return running_or_head();
-    tcb_t* t = choice->next;
-    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
-        if (is_ready(t) && more_urgent(t->priority, choice->priority)) choice = t;
-    }
-    return choice;
+    const uint32_t best = ready_of_most_urgent(ring_masks.ready);
+    if ((best & choice->ring_bit) != 0) return choice;
+    return thread_at_bit(first_from(best, choice->next->ring_bit));
 }
 
 // RoundRobinReady: the next ready thread after the running one.
 tcb_t* round_robin_ready()
 {
-    tcb_t* const t = first_ready_from(CurrentlyRunningThread->next, NumberOfThreads);
+    tcb_t* const t = first_ready_from(after_running());
     return t != nullptr ? t : running_or_head();
 }
 
@@ -113,23 +154,21 @@ tcb_t* round_robin_ready()
 // priority after the candidate runs: the second ready one in ring order.
 void ZOLKA_Scheduler_Priority(void)
 {
-    tcb_t* const running = CurrentlyRunningThread;
-    tcb_t* const candidate = first_ready_from(head, NumberOfThreads);
-    if (candidate == nullptr) {
+    const uint32_t ready = ring_masks.ready;
+    if (ready == 0) {
         CurrentlyRunningThread = head;
         return;
     }
-    if (running->priority != candidate->priority || candidate->next->priority != candidate->priority) {
+    const uint32_t at = position_of(ready);
+    tcb_t* const candidate = ring_at[at];
+    if (CurrentlyRunningThread->priority != candidate->priority) {
         CurrentlyRunningThread = candidate;
         return;
     }
-    for (tcb_t* u = candidate->next; u != candidate && u->priority == candidate->priority; u = u->next) {
-        if (is_ready(u)) {
-            CurrentlyRunningThread = u;
-            return;
-        }
-    }
-    CurrentlyRunningThread = candidate;
+    // The equals that follow the candidate (none before it is ready): the
+    // first ready one of them, or the candidate when none is.
+    const uint32_t second = ready & equals_after_position[at];
+    CurrentlyRunningThread = second != 0 ? ring_at[position_of(second)] : candidate;
 }
 
 // Round robin among ready threads; no deliverable installs it on its own.

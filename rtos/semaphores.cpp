@@ -6,7 +6,9 @@
 // hands its unit straight to the first waiter met walking the ring from the
 // signaller's successor, and does not switch.
 #include "cpu_core.h"
-#include "zolka.h"
+#include "kernel_internal.h"
+
+using zolka::note_readiness;
 
 // Sets the count; threads already blocked on s stay blocked.
 // Called from: main and threads.
@@ -31,10 +33,12 @@ void ZOLKA_WaitSemaphore(semaphore_t* s)
             if (*s > 0) {
                 *s = *s - 1;
                 self->blocked = nullptr;
+                note_readiness(self);
                 EndCriticalSection(state);
                 return;
             }
             self->blocked = s;
+            note_readiness(self);
             EndCriticalSection(state);
         }
     }
@@ -43,6 +47,7 @@ void ZOLKA_WaitSemaphore(semaphore_t* s)
     if (*s < 0) {
         tcb_t* const self = CurrentlyRunningThread;
         self->blocked = s;
+        note_readiness(self);
         cpu_enable_interrupts();
         StartContextSwitch();
         // With no thread ready the scheduler falls back to the head of the
@@ -77,6 +82,7 @@ void ZOLKA_SignalSemaphore(semaphore_t* s)
         for (uint32_t i = 0; i < zolka::kThreadSlots; ++i, t = t->next) {
             if (t->blocked == s) {
                 t->blocked = nullptr;
+                note_readiness(t);
                 break;
             }
         }

@@ -30,6 +30,9 @@ void unlink_killed(tcb_t* victim)
     }
     victim->next->prev = victim->prev;
     victim->prev->next = victim->next;
+    forget_sleeper(victim);
+    victim->ring_bit = 0;
+    rebuild_ring_masks();
 }
 
 } // namespace zolka
@@ -50,12 +53,15 @@ void kill_all_but_caller()
             t.asleep = 0;
             t.id = 0;
             t.alive = 0;
+            t.ring_bit = 0;
         }
     }
     self->next = self;
     self->prev = self;
     head = self;
     NumberOfThreads = 1;
+    sleepers = nullptr;   // the caller runs, so it does not sleep
+    rebuild_ring_masks();
 }
 
 } // namespace

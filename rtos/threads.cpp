@@ -1,11 +1,15 @@
-// Threads, the ring of live threads, launch, the tick, the scheduler and sleep.
+// Threads, the ring of live threads, launch, the tick and sleep.
 //
 // All threads sit in one ring ordered by urgency (most urgent first; in order
-// of adding where the build has no priorities). There is no ready list: the
-// scheduler walks the ring and skips threads that are asleep or blocked. The
-// tick runs every millisecond, wakes sleepers whose wake time has come and
-// requests a context switch; the port's switch saves the running thread, runs
-// the build's scheduler (schedulers.cpp) and restores the chosen one.
+// of adding where the build has no priorities). Beside the ring the kernel
+// keeps it as bit masks by ring position (kernel_internal.h): which threads
+// are ready, where runs of equal priority lie. The build's scheduler
+// (schedulers.cpp) reads those masks, so picking the next thread costs the
+// same however many threads there are. Sleeping threads also sit on a list
+// in the order they wake, so the tick, which runs every millisecond, looks
+// only at its front; then it requests a context switch, and the port's
+// switch saves the running thread, runs the scheduler and restores the
+// chosen one.
 #include <cstring>
 
 #include "BSP.h"
@@ -26,6 +30,48 @@ volatile uint32_t SystemTime;
 tcb_t* head;
 tcb_t* volatile CurrentlyRunningThread;
 
+namespace zolka {
+RingMasks ring_masks;
+uint32_t equals_after_position[zolka::kThreadSlots];
+tcb_t* ring_at[zolka::kThreadSlots];
+tcb_t* sleepers;
+
+void rebuild_ring_masks()
+{
+    RingMasks masks{};
+    tcb_t* t = head;
+    for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
+        const uint32_t bit = 1u << i;
+        ring_at[i] = t;
+        t->ring_bit = bit;
+        masks.all |= bit;
+        if (is_ready(t)) masks.ready |= bit;
+        if (i != 0 && t->priority == t->prev->priority) masks.equal_to_previous |= bit;
+        if (t->priority == 255) masks.lowest_priority |= bit;
+    }
+    // Runs of equals, from the tail back: the equals after a position are
+    // its successor and the successor's equals, when they share its priority.
+    uint32_t after = 0;
+    for (uint32_t i = NumberOfThreads; i-- > 0;) {
+        const uint32_t successor = 1u << (i + 1);
+        after = (masks.equal_to_previous & successor) != 0 ? after | successor : 0;
+        equals_after_position[i] = after;
+    }
+    ring_masks = masks;
+}
+
+void forget_sleeper(tcb_t* t)
+{
+    for (tcb_t** link = &sleepers; *link != nullptr; link = &(*link)->sleep_next) {
+        if (*link == t) {
+            *link = t->sleep_next;
+            t->sleep_next = nullptr;
+            return;
+        }
+    }
+}
+} // namespace zolka
+
 using namespace zolka;
 
 namespace {
@@ -35,22 +81,35 @@ constexpr Sleep kSleep = zolka::kBuild.sleep;
 constexpr uint32_t kFixedTickReload = 48000;   // 1 ms at 48 MHz
 constexpr uint32_t kStartingWord = zolka::kStackWords - kFrameWords;
 constexpr uint32_t kThumbState = 0x01000000u;
+static_assert(kFrameWords <= 32, "the initial frame fits well inside the smallest stack");
 
 void write_initial_frame(uint32_t slot, void (*entry)(void))
 {
     int32_t* frame = &threadStacks[slot][kStartingWord];
-    static constexpr uint32_t kFiller[kFrameWords] = {
+    static constexpr uint32_t kRegisters[8] = {
         0x04040404u, 0x05050505u, 0x06060606u, 0x07070707u, // r4..r7
         0x08080808u, 0x09090909u, 0x10101010u, 0x11111111u, // r8..r11
+    };
+    static constexpr uint32_t kHardwareFrame[kHardwareFrameWords] = {
         0u,          0x01010101u, 0x02020202u, 0x03030303u, // r0..r3
         0x12121212u, 0u,          0u,          kThumbState, // r12, lr, pc, xPSR
     };
-    for (uint32_t i = 0; i < kFrameWords; ++i) {
-        frame[i] = static_cast<int32_t>(kFiller[i]);
+    uint32_t word = 0;
+    for (; word < kSavedWordsBeforeR4; ++word) {
+        frame[word] = static_cast<int32_t>(0x03030303u);   // r3's word, kept only for alignment
+    }
+    for (const uint32_t value : kRegisters) {
+        frame[word++] = static_cast<int32_t>(value);
+    }
+    if constexpr (kExcReturnSavedOnStack) {
+        frame[word++] = static_cast<int32_t>(kExcReturnThreadMspBasic);   // no FPU context yet
+    }
+    for (const uint32_t value : kHardwareFrame) {
+        frame[word++] = static_cast<int32_t>(value);
     }
     // lr: a thread whose entry function returns ends itself there.
-    frame[13] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&ZOLKA_ThreadReturned));
-    frame[14] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(entry) & kFramePcMask);
+    frame[kFrameLrWord] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&ZOLKA_ThreadReturned));
+    frame[kFramePcWord] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(entry) & kFramePcMask);
     threadControlBlocks[slot].sp = frame;
 }
 
@@ -104,20 +163,50 @@ tcb_t* first_to_run()
     }
 }
 
-// Whether the tick wakes this sleeping thread now.
-bool wakes_now(tcb_t* t)
+// How many ticks after a call of sleep(duration) the build's sleep rule wakes
+// the thread (0 stands for 2^32 ticks, a full turn of SystemTime). The tick
+// then only compares its front sleeper's wake tick with SystemTime.
+[[maybe_unused]] uint32_t ticks_until_wake(uint32_t duration)
 {
     if constexpr (kSleep == Sleep::AtEqualTime) {
-        return t->sleep_count == SystemTime;
+        // At the tick that makes SystemTime equal to the wake time: 0 ms waits a full turn.
+        return duration;
     } else if constexpr (kSleep == Sleep::AtOrPastTime) {
-        return t->asleep && static_cast<int32_t>(SystemTime - t->sleep_count) >= 0;
-    } else if constexpr (kSleep == Sleep::Countdown) {
-        if (!t->asleep) return false;
-        if (t->sleep_count > 0) --t->sleep_count;
-        return t->sleep_count == 0;
+        // At the first tick where SystemTime - wake time, as a signed 32-bit
+        // number, is not negative: the duration itself, except that 0 and
+        // durations beyond 2^31 + 1 read as already past at the next tick.
+        return duration == 0 || duration > 0x80000001u ? 1u : duration;
     } else {
-        return false;
+        // Countdown: the milliseconds left, counted down by each tick; 0 wakes at the next.
+        return duration == 0 ? 1u : duration;
     }
+}
+
+// Puts a thread on the list of sleepers after every one that wakes no later.
+[[maybe_unused]] void add_sleeper(tcb_t* t)
+{
+    const uint32_t now = SystemTime;
+    const uint32_t wait = t->wake_at - now - 1u;
+    tcb_t** link = &sleepers;
+    while (*link != nullptr && (*link)->wake_at - now - 1u <= wait) {
+        link = &(*link)->sleep_next;
+    }
+    t->sleep_next = *link;
+    *link = t;
+}
+
+// Wakes the sleepers due at this tick: they lead the list, and wake together.
+// Out of line, so that a tick with no one to wake stays short.
+[[gnu::noinline, maybe_unused]] void wake_due_sleepers(uint32_t now)
+{
+    tcb_t* t = sleepers;
+    while (t != nullptr && t->wake_at == now) {
+        t->asleep = 0;
+        t->sleep_count = 0;
+        note_readiness(t);
+        t = t->sleep_next;
+    }
+    sleepers = t;
 }
 
 } // namespace
@@ -129,7 +218,13 @@ void ZOLKA_Init(void)
     NumberOfThreads = 0;
     NumberOfPthreads = 0;
     // Every slot free, as at power-up, also when main runs again after a reset.
-    for (tcb_t& t : threadControlBlocks) t.alive = 0;
+    for (tcb_t& t : threadControlBlocks) {
+        t.alive = 0;
+        t.ring_bit = 0;
+        t.sleep_next = nullptr;
+    }
+    ring_masks = RingMasks{};
+    sleepers = nullptr;
     if constexpr (zolka::kBuild.floating_point_shared_by_all_threads) {
         // Basic exception frames only: the floating-point registers are not
         // saved on exception entry and every thread shares them.
@@ -226,6 +321,8 @@ sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, uint32_t
     t->sleep_count = 0;
     t->age = 0;
     t->blocked = nullptr;
+    t->wake_at = 0;
+    t->sleep_next = nullptr;
     t->starvation_age = starvation_age;
     t->id = static_cast<threadId_t>(reinterpret_cast<uintptr_t>(t)) | (static_cast<uint32_t>(IDCounter) << 16);
     ++IDCounter;
@@ -251,6 +348,7 @@ sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, uint32_t
     }
     Port_ThreadPrepared(place.empty_slot);
     ++NumberOfThreads;
+    rebuild_ring_masks();
     EndCriticalSection(state);
     return NO_ERROR;
 }
@@ -312,16 +410,12 @@ void ZOLKA_Yield(void)
 
 void SysTick_Handler(void)
 {
-    SystemTime = SystemTime + 1;
+    const uint32_t now = SystemTime + 1;
+    SystemTime = now;
     ZOLKA_RunPeriodicEvents();
     if constexpr (kSleep != Sleep::None) {
-        tcb_t* t = head;
-        for (uint32_t i = 0; i < NumberOfThreads; ++i, t = t->next) {
-            if (wakes_now(t)) {
-                t->asleep = 0;
-                t->sleep_count = 0;
-            }
-        }
+        const tcb_t* const first = sleepers;
+        if (first != nullptr && first->wake_at == now) wake_due_sleepers(now);
     }
     StartContextSwitch();
 }
@@ -333,11 +427,16 @@ void sleep(uint32_t durationMS)
     // before it is marked asleep, and it would then sleep until SystemTime wraps.
     const int32_t state = StartCriticalSection();
     if constexpr (kSleep == Sleep::Countdown) {
-        self->sleep_count = durationMS;   // milliseconds left, counted down by the tick
+        self->sleep_count = durationMS;   // the milliseconds asked for
     } else {
         self->sleep_count = SystemTime + durationMS;
     }
     self->asleep = 1;
+    if constexpr (kSleep != Sleep::None) {
+        self->wake_at = SystemTime + ticks_until_wake(durationMS);
+        add_sleeper(self);
+    }
+    note_readiness(self);
     EndCriticalSection(state);
     StartContextSwitch();
     while (volatile_read(self->asleep) != 0) {

@@ -30,8 +30,6 @@ constexpr uint32_t kPeriodicEvents = kBuild.periodic_events;
 constexpr uint32_t kPeriodicEventStorage = kPeriodicEvents == 0 ? 1 : kPeriodicEvents;
 constexpr uint32_t kFifoCount = 4;
 constexpr uint32_t kLowestInterruptPriority = 7;   // 3 implemented priority bits
-// Words of a thread's initial frame: r4-r11, then the hardware-stacked r0-r3, r12, lr, pc, xPSR.
-constexpr uint32_t kFrameWords = 16;
 // The smallest stack: the initial frame plus a chain of nested handlers on top of it.
 constexpr uint32_t kSmallestStackWords = 64;
 constexpr uint32_t kIrqMax = PORT6_IRQn;

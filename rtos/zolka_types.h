@@ -34,6 +34,11 @@ typedef struct tcb_t {
     uint8_t alive;
     char name[16];
     threadId_t id;
+    // Kernel bookkeeping that keeps a switch and a tick from walking the ring:
+    uint32_t ring_bit;            // 1 << the thread's position in the ring (head 0); 0 when not in it
+    uint32_t wake_at;             // the tick that wakes it, while it sleeps
+    struct tcb_t* sleep_next;     // the sleeper that wakes next after it
+    uint32_t* exc_return_record;  // where the chip's switch records the EXC_RETURN it left with
 } tcb_t;
 
 // Periodic-event control block.

@@ -1,6 +1,7 @@
 #include "bus.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "sim_log.h"
 #include "virtual_cpu.h"
@@ -17,9 +18,43 @@ std::vector<Peripheral*>& attached()
 bool tracing = false;
 std::vector<BusAccess> trace_log;
 
+// The models whose register blocks touch each 256-byte page of the address
+// space, in the order they were attached: decoding an access looks only at
+// its page's few models instead of every model on the board. The page of the
+// latest access is kept at hand, since firmware tends to stay on one part.
+constexpr uint32_t kPageShift = 8;
+using PageModels = std::vector<Peripheral*>;
+// Function-local, as attached(): models may attach during static initialisation.
+std::unordered_map<uint32_t, PageModels>& pages()
+{
+    static std::unordered_map<uint32_t, PageModels> all;
+    return all;
+}
+uint32_t cached_page = UINT32_MAX;
+const PageModels* cached_models = nullptr;
+
+void map_pages()
+{
+    pages().clear();
+    for (Peripheral* p : attached()) {
+        if (p->size() == 0) continue;
+        const uint32_t last = (p->base() + (p->size() - 1u)) >> kPageShift;
+        for (uint32_t page = p->base() >> kPageShift; page <= last; ++page) pages()[page].push_back(p);
+    }
+    cached_page = UINT32_MAX;
+    cached_models = nullptr;
+}
+
 Peripheral* decode(uint32_t address, uint32_t size)
 {
-    for (Peripheral* p : attached()) {
+    const uint32_t page = address >> kPageShift;
+    if (page != cached_page) {
+        const auto found = pages().find(page);
+        cached_models = found == pages().end() ? nullptr : &found->second;
+        cached_page = page;
+    }
+    if (cached_models == nullptr) return nullptr;
+    for (Peripheral* p : *cached_models) {
         if (address >= p->base() && address + size <= p->base() + p->size()) {
             return p;
         }
@@ -34,12 +69,17 @@ void Peripheral::unknown_register(const char* access, uint32_t offset) const
     fatal("the firmware %s 0x%08x: %s has no register at offset 0x%03x", access, base_ + offset, name_.c_str(), offset);
 }
 
-void bus_attach(Peripheral* peripheral) { attached().push_back(peripheral); }
+void bus_attach(Peripheral* peripheral)
+{
+    attached().push_back(peripheral);
+    map_pages();
+}
 
 void bus_detach(Peripheral* peripheral)
 {
     auto& all = attached();
     all.erase(std::remove(all.begin(), all.end(), peripheral), all.end());
+    map_pages();
 }
 
 void bus_reset_all()

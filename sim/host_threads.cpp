@@ -59,6 +59,7 @@ struct HostContext {
     char* memory = nullptr;   // guard, then the usable stack
     bool fresh = false;
     bool warned = false;
+    bool ran = false;         // switched to since its stack was last sampled
     void (*entry)() = nullptr;
     void (*exit)() = nullptr;
     ThreadStackUse use;
@@ -159,9 +160,32 @@ std::string slot_label(uint32_t slot)
     fatal("cannot start a thread");
 }
 
+// Records the deepest use of a slot's host stack so far, and warns once when
+// it is more than the thread's chip stack would allow.
+void sample_stack(uint32_t slot)
+{
+    HostContext& c = contexts[slot];
+    c.ran = false;
+    if (c.memory == nullptr) return;
+    const uint64_t used = deepest_use(c);
+    if (used <= c.use.deepest_host_bytes) return;
+    c.use.deepest_host_bytes = used;
+    const uint64_t budget = c.use.chip_bytes * kHostBytesPerChipByte + kSimulatorFrameAllowance;
+    if (!c.warned && c.use.chip_bytes != 0 && used > budget) {
+        c.warned = true;
+        log("thread '%s' (slot %u) used %llu bytes of host stack, more than its %llu-byte chip stack allows "
+            "(%llu host bytes): it would likely overflow on the chip",
+            slot_label(slot).c_str(), slot, static_cast<unsigned long long>(used),
+            static_cast<unsigned long long>(c.use.chip_bytes), static_cast<unsigned long long>(budget));
+    }
+}
+
 void start_fresh(uint32_t slot, ucontext_t* save)
 {
     HostContext& c = contexts[slot];
+    // The thread that used this slot before: its deepest use, before the stack is wiped.
+    sample_stack(slot);
+    c.ran = true;
     allocate(c);
     c.fresh = false;
     c.warned = false;
@@ -285,6 +309,12 @@ void host_threads_enter_firmware()
 void host_threads_leave_firmware()
 {
     if (current == kNoContext) return;  // already in the harness
+    // The stacks of the threads that ran since the harness last had the
+    // processor: sampled here rather than at every switch, which would cost
+    // a look at the stack's pages per switch for the same high-water mark.
+    for (uint32_t slot = 0; slot < kMaxSlots; ++slot) {
+        if (contexts[slot].ran) sample_stack(slot);
+    }
     host_threads_sample_stack();
     const uint32_t was = current;
     firmware_stopped_at_resume_point = true;
@@ -313,22 +343,18 @@ void host_threads_reset()
 
 void host_threads_sample_stack()
 {
-    if (current >= kMaxSlots) return;
-    HostContext& c = contexts[current];
-    const uint64_t used = deepest_use(c);
-    if (used <= c.use.deepest_host_bytes) return;
-    c.use.deepest_host_bytes = used;
-    const uint64_t budget = c.use.chip_bytes * kHostBytesPerChipByte + kSimulatorFrameAllowance;
-    if (!c.warned && c.use.chip_bytes != 0 && used > budget) {
-        c.warned = true;
-        log("thread '%s' (slot %u) used %llu bytes of host stack, more than its %llu-byte chip stack allows "
-            "(%llu host bytes): it would likely overflow on the chip",
-            slot_label(current).c_str(), current, static_cast<unsigned long long>(used),
-            static_cast<unsigned long long>(c.use.chip_bytes), static_cast<unsigned long long>(budget));
-    }
+    if (current < kMaxSlots) sample_stack(current);
 }
 
-const ThreadStackUse& host_thread_stack_use(uint32_t slot) { return contexts.at(slot).use; }
+
+// Sampled when asked: stacks start as zero pages and are never wiped while
+// their thread lives, so the deepest use read now is the deepest ever.
+const ThreadStackUse& host_thread_stack_use(uint32_t slot)
+{
+    HostContext& c = contexts.at(slot);
+    if (slot < kMaxSlots) sample_stack(slot);
+    return c.use;
+}
 
 std::string host_thread_current_name() { return slot_label(current); }
 
@@ -348,7 +374,7 @@ extern "C" void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exi
     check_slot(slot);
     HostContext& to = contexts[slot];
     if (!to.fresh && slot == current) return;
-    host_threads_sample_stack();
+    to.ran = true;
     ucontext_t* save = current == kNoContext ? nullptr : &contexts[current].context;
     const uint32_t was = current;
     if (to.fresh) {

@@ -4,16 +4,7 @@
 # The command's output (standard output and error, in order) is printed as it
 # was. The run passes only when the command ended with exactly EXIT and, when
 # OUTPUT is given, its output matches OUTPUT (a CMake regular expression).
-set(command)
-set(collecting FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-    if(collecting)
-        list(APPEND command "${CMAKE_ARGV${i}}")
-    elseif(CMAKE_ARGV${i} STREQUAL "--")
-        set(collecting TRUE)
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/command_after_dashes.cmake)
 if(NOT DEFINED EXIT OR NOT command)
     message(FATAL_ERROR "usage: cmake -DEXIT=<status> [-DOUTPUT=<regex>] -P expect_run.cmake -- <command> [arguments]")
 endif()

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameLrWord = 13;
-constexpr uint32_t kFramePcWord = 14;
-
 uint32_t slot_of(const tcb_t* t) { return static_cast<uint32_t>(t - threadControlBlocks); }
 
 using ThreadFunction = void (*)(void);
