@@ -82,6 +82,22 @@ two_boards() {
     fi
 }
 
+# One board: in a window when a display is present; otherwise the program's
+# demo scenario (demo.yaml in its folder), with screenshots.
+one_board() {
+    local name=$1
+    shift
+    local binary="build/sim/${folder[$name]}/$name"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
+        exec "$binary" --window "$@"
+    fi
+    local output
+    output="$(pwd)/build/demo/$name"
+    rm -rf "$output"
+    "$binary" --scenario "${folder[$name]}/demo.yaml" --output "$output" "$@"
+    echo "screenshots: $output"
+}
+
 case "$program" in
     kernel_demo)
         # No display yet: run ten seconds of board time, paced to the wall clock,
@@ -189,16 +205,15 @@ After a match W plays again (both boards restart) and D ends it." "$@"
         "build/sim/${folder[$program]}/$program" --run-ms 8000 --screenshot build/screenshots/lcd_demo.png "$@"
         echo "screenshot: build/screenshots/lcd_demo.png"
         ;;
+    chomper|tiltbox)
+        # One board: in a window the arrow keys steer Chomper's player; in
+        # Tiltbox the mouse touches (adds or removes a square) and Ctrl with
+        # the arrows tilts the board. Without a display, the demo scenario.
+        one_board "$program" "$@"
+        ;;
     *)
         # Any other program: one board in a window when a display is present;
         # otherwise its demo scenario (demo.yaml in its folder), with screenshots.
-        binary="build/sim/${folder[$program]}/$program"
-        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${ZOLKA_HEADLESS:-}" ]; then
-            exec "$binary" --window "$@"
-        fi
-        output="$(pwd)/build/demo/$program"
-        rm -rf "$output"
-        "$binary" --scenario "${folder[$program]}/demo.yaml" --output "$output" "$@"
-        echo "screenshots: $output"
+        one_board "$program" "$@"
         ;;
 esac

@@ -95,7 +95,6 @@ extern semaphore_t WifiLock;
 extern uint32_t clientAddress;
 
 // ---- Start-up, join and thread sets (main.cpp) ---------------------------------------------
-void uartInit(void);
 void GetPlayerRole(void);
 void CreateGame(void);
 void JoinGame(void);

@@ -12,6 +12,7 @@
 #include "golf.h"
 #include "golf_rules.h"
 #include "msp432_registers.h"
+#include "uart_console.h"
 #include "wifi_settings.h"
 
 volatile uint8_t isHost = 0;
@@ -37,9 +38,6 @@ constexpr int16_t kBoxLeft = 109;
 constexpr int16_t kBoxRight = 230;
 constexpr int16_t kBoxTop = 109;
 constexpr int16_t kBoxBottom = 140;
-
-// CS_CTL0 with the DCO in its 12 MHz range, centred (no tuning).
-constexpr uint32_t kDco12MHzCentred = 3u << 16;
 
 void Text(uint16_t x, uint16_t y, const char* text, uint16_t color)
 {
@@ -80,17 +78,6 @@ void ClientJoinPass(void)
 bool UpPressed(void) { return GPIO_getInputPinValue(GPIO_PORT_P4, GPIO_PIN4) == GPIO_INPUT_PIN_LOW; }
 
 bool DownPressed(void) { return GPIO_getInputPinValue(GPIO_PORT_P5, GPIO_PIN4) == GPIO_INPUT_PIN_LOW; }
-
-// The DCO centred at 12 MHz, then the back channel's pins and port at 115200
-// baud. Nothing is sent on it; the board bring-up sets the clocks and this
-// port again.
-void uartInit(void)
-{
-    CS_KEY = CS_KEY_VALUE;
-    CS_CTL0 = kDco12MHzCentred;
-    CS_KEY = 0;
-    BackChannelInit();
-}
 
 // ---- Role screen ------------------------------------------------------------------------------
 

@@ -1,17 +1,7 @@
-// Rallyon's kernel: a larger number is more urgent; 26 slots, at most 25 live threads.
+// Rallyon's kernel (rallyon_kernel.h).
 #pragma once
-#include "zolka_rules.h"
+#include "rallyon_kernel.h"
 
 namespace zolka_settings {
-using namespace zolka_rules;
-constexpr Kernel kKernel{
-    .max_live_threads = 25,
-    .stack_words = 512,
-    .tick_priority = 6,
-    .priorities = Priorities::HigherIsMoreUrgent,
-    .scheduler = Scheduler::FirstReadyFromHead,
-    .ring_insert = RingInsert::FrontOfEqualMax,
-    .sleep = Sleep::AtOrPastTime,
-    .interrupt_events = {1, 39, 6, -1, -2},
-};
+constexpr zolka_rules::Kernel kKernel = rallyon::kKernel;
 } // namespace zolka_settings

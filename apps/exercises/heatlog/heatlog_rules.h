@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bands.h"
+#include "led_bands.h"
 
 namespace heatlog {
 

@@ -13,7 +13,7 @@
 #include "BSP.h"
 #include "bme280_support.h"
 #include "driverlib.h"
-#include "exercise_uart.h"
+#include "uart_console.h"
 #include "heatqueue_rules.h"
 #include "lp3943_interface_b.h"
 #include "opt3001.h"

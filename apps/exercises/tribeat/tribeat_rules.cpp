@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "bands.h"
+#include "led_bands.h"
 
 namespace tribeat {
 namespace {

@@ -1,16 +1,14 @@
-#include "exercise_uart.h"
+#include "uart_console.h"
 
 #include "BackChannel.h"
 
-// The back channel's own settings: the exercises print on the same port.
+// The back channel's own settings: the programs print on the same port.
 const eUSCI_UART_Config& Uart115200Config = backChannelUart115200Config;
 
 void uartInit(void)
 {
-    GPIO_setAsPeripheralModuleFunctionInputPin(GPIO_PORT_P1, GPIO_PIN2 | GPIO_PIN3, GPIO_PRIMARY_MODULE_FUNCTION);
     CS_setDCOCenteredFrequency(CS_DCO_FREQUENCY_12);
-    UART_initModule(EUSCI_A0_BASE, &Uart115200Config);
-    UART_enableModule(EUSCI_A0_BASE);
+    BackChannelInit();   // P1.2 and P1.3 to the UART, the module set up with Uart115200Config and enabled
 }
 
 void uartTransmitString(const char* s)

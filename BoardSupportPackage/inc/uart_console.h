@@ -1,4 +1,4 @@
-// The exercise programs' own serial console on eUSCI_A0 (115200 baud, the
+// The programs' own serial console (the exercises', golf's) on eUSCI_A0 (115200 baud, the
 // back channel's settings): a set-up and a routine that sends a string.
 #pragma once
 #include "driverlib.h"
