@@ -1,7 +1,5 @@
 // What the kernel's own sources share and the programs do not call.
 #pragma once
-#include <cstddef>
-
 #include "zolka.h"
 
 namespace zolka {
@@ -46,10 +44,6 @@ struct SwitchChoice {
     tcb_t* if_same;     // the thread to run when the running thread has that priority
     tcb_t* otherwise;   // the thread to run when it has another
 };
-// The Cortex-M4 switch loads the three words with one instruction.
-static_assert(offsetof(SwitchChoice, priority) == 0 && offsetof(SwitchChoice, if_same) == 4 &&
-                  offsetof(SwitchChoice, otherwise) == 8 && sizeof(SwitchChoice) == 12,
-              "SwitchChoice: three consecutive 32-bit words");
 extern SwitchChoice switch_choice;
 
 // The build's rule applied to the ring and its masks as they are now (the

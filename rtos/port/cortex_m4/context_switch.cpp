@@ -126,6 +126,11 @@ extern "C" [[gnu::naked]] void ZOLKA_Start(tcb_t*)
         : [tcb_sp] "i"(offsetof(tcb_t, sp)));
 }
 
+// The switch loads the choice's three words with one instruction.
+static_assert(offsetof(zolka::SwitchChoice, priority) == 0 && offsetof(zolka::SwitchChoice, if_same) == 4 &&
+                  offsetof(zolka::SwitchChoice, otherwise) == 8 && sizeof(zolka::SwitchChoice) == 12,
+              "SwitchChoice: three consecutive 32-bit words");
+
 // The start above and the layout the kernel writes agree.
 static_assert(kSavedWordsBeforeR4 == 1 && kExcReturnSavedOnStack && kSavedWords == 10,
               "the switch saves r3's word, r4-r11 and EXC_RETURN below the hardware frame");
