@@ -56,11 +56,14 @@ inline tcb_t* chosen(const SwitchChoice& c, const tcb_t* running)
     return running->priority == c.priority ? c.if_same : c.otherwise;
 }
 
+// switch_choice = rule_choice(), out of line.
+void make_switch_choice();
+
 // Makes the switch's choice again after the ready set or the ring changed.
 // Called with interrupts masked.
 inline void remake_switch_choice()
 {
-    if constexpr (kSwitchChoiceAhead) switch_choice = rule_choice();
+    if constexpr (kSwitchChoiceAhead) make_switch_choice();
 }
 
 // What a context switch runs between saving one thread and restoring the

@@ -152,7 +152,7 @@ tcb_t* round_robin_ready()
 // priority and more threads of it following, the next ready thread of that
 // priority after the candidate runs: the second ready one in ring order. With
 // none ready, the head.
-SwitchChoice head_second_of_equals()
+[[gnu::always_inline]] inline SwitchChoice head_second_of_equals()
 {
     const uint32_t ready = ring_masks.ready;
     if (ready == 0) return {0, head, head};
@@ -179,6 +179,11 @@ SwitchChoice rule_choice()
         tcb_t* const t = first_ready_from_head();
         return {0, t, t};
     }
+}
+
+void make_switch_choice()
+{
+    switch_choice = rule_choice();
 }
 
 } // namespace zolka
