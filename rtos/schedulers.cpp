@@ -8,6 +8,9 @@
 // (kernel_internal.h) answer "the first ready thread from here", "the ready
 // ones of the most urgent priority" and "the equals that follow" with a few
 // bit operations, and a switch costs the same with 2 threads as with 26.
+// The rules whose choice depends on the running thread only through its
+// priority are also applied ahead of the switch (rule_choice,
+// kernel_internal.h), each time the ready set or the ring changes.
 #include "kernel_internal.h"
 
 using namespace zolka;

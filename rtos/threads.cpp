@@ -8,8 +8,9 @@
 // same however many threads there are. Sleeping threads also sit on a list
 // in the order they wake, so the tick, which runs every millisecond, looks
 // only at its front; then it requests a context switch, and the port's
-// switch saves the running thread, runs the scheduler and restores the
-// chosen one.
+// switch saves the running thread, takes the next one (the choice the kernel
+// made ahead, where the build's rule allows it, or else the scheduler's) and
+// restores it.
 #include <cstring>
 
 #include "BSP.h"
