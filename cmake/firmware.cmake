@@ -91,7 +91,7 @@ if(ZOLKA_TARGET STREQUAL "sim")
 else()
     set(ZOLKA_PORT_SOURCES
         ${ZOLKA_ROOT}/rtos/port/cortex_m4/port_cortex_m4.cpp
-        ${ZOLKA_ROOT}/rtos/port/cortex_m4/context_switch.S)
+        ${ZOLKA_ROOT}/rtos/port/cortex_m4/context_switch.cpp)
     set(ZOLKA_RESET_SOURCES ${ZOLKA_ROOT}/platform/startup/reset_msp432.cpp)
     set(ZOLKA_FIRMWARE_OPTIONS -fno-exceptions -fno-rtti -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_CHIP=1)

@@ -31,8 +31,54 @@ extern tcb_t* ring_at[zolka::kThreadSlots];
 // Sleeping threads in the order they wake.
 extern tcb_t* sleepers;
 
+// The context switch's choice, made ahead. Under the rules whose choice
+// depends on the running thread only through its priority, the kernel makes
+// the choice again whenever the ready set or the ring changes (with
+// interrupts masked, in the same section as the change), so the switch itself
+// only compares the running thread's priority with `priority` and takes one
+// of two threads. Under the other rules the switch runs the scheduler.
+constexpr bool kSwitchChoiceAhead =
+    kBuild.scheduler == Scheduler::HeadSecondOfEquals || kBuild.scheduler == Scheduler::FirstReadyFromHead;
+struct SwitchChoice {
+    uint32_t priority;  // the priority the running thread is compared with
+    tcb_t* if_same;     // the thread to run when the running thread has that priority
+    tcb_t* otherwise;   // the thread to run when it has another
+};
+extern SwitchChoice switch_choice;
+
+// The build's rule applied to the ring and its masks as they are now (the
+// builds whose choice is made ahead only).
+SwitchChoice rule_choice();
+
+// The thread a choice names for this running thread.
+inline tcb_t* chosen(const SwitchChoice& c, const tcb_t* running)
+{
+    return running->priority == c.priority ? c.if_same : c.otherwise;
+}
+
+// switch_choice = rule_choice(), out of line.
+void make_switch_choice();
+
+// Makes the switch's choice again after the ready set or the ring changed.
+// Called with interrupts masked.
+inline void remake_switch_choice()
+{
+    if constexpr (kSwitchChoiceAhead) make_switch_choice();
+}
+
+// What a context switch runs between saving one thread and restoring the
+// next: the choice made ahead, or the build's scheduler. Interrupts masked.
+inline void choose_next_thread()
+{
+    if constexpr (kSwitchChoiceAhead) {
+        CurrentlyRunningThread = chosen(switch_choice, CurrentlyRunningThread);
+    } else {
+        ZOLKA_RunScheduler();
+    }
+}
+
 // Sets the thread's bit of the ready mask from its asleep and blocked fields.
-[[gnu::always_inline]] inline void note_readiness(const tcb_t* t)
+[[gnu::always_inline]] inline void set_ready_bit(const tcb_t* t)
 {
     if (is_ready(t)) {
         ring_masks.ready |= t->ring_bit;
@@ -41,8 +87,15 @@ extern tcb_t* sleepers;
     }
 }
 
-// Renumbers the ring from the head and rebuilds the masks. Called with
-// interrupts masked, after the ring changed.
+// The same, then the switch's choice made again. Called with interrupts masked.
+[[gnu::always_inline]] inline void note_readiness(const tcb_t* t)
+{
+    set_ready_bit(t);
+    remake_switch_choice();
+}
+
+// Renumbers the ring from the head, rebuilds the masks and makes the switch's
+// choice again. Called with interrupts masked, after the ring changed.
 void rebuild_ring_masks();
 
 // Takes a thread off the list of sleepers, if it is on it.

@@ -8,6 +8,9 @@
 // (kernel_internal.h) answer "the first ready thread from here", "the ready
 // ones of the most urgent priority" and "the equals that follow" with a few
 // bit operations, and a switch costs the same with 2 threads as with 26.
+// The rules whose choice depends on the running thread only through its
+// priority are also applied ahead of the switch (rule_choice,
+// kernel_internal.h), each time the ready set or the ring changes.
 #include "kernel_internal.h"
 
 using namespace zolka;
@@ -147,28 +150,50 @@ tcb_t* round_robin_ready()
     return t != nullptr ? t : running_or_head();
 }
 
-} // namespace
-
-// HeadSecondOfEquals, the reference rule. With the running thread sharing the candidate's
+// HeadSecondOfEquals, the reference rule: the first ready thread from the
+// head, the candidate. With the running thread sharing the candidate's
 // priority and more threads of it following, the next ready thread of that
-// priority after the candidate runs: the second ready one in ring order.
-void ZOLKA_Scheduler_Priority(void)
+// priority after the candidate runs: the second ready one in ring order. With
+// none ready, the head.
+[[gnu::always_inline]] inline SwitchChoice head_second_of_equals()
 {
     const uint32_t ready = ring_masks.ready;
-    if (ready == 0) {
-        CurrentlyRunningThread = head;
-        return;
-    }
+    if (ready == 0) return {0, head, head};
     const uint32_t at = position_of(ready);
     tcb_t* const candidate = ring_at[at];
-    if (CurrentlyRunningThread->priority != candidate->priority) {
-        CurrentlyRunningThread = candidate;
-        return;
-    }
     // The equals that follow the candidate (none before it is ready): the
     // first ready one of them, or the candidate when none is.
     const uint32_t second = ready & equals_after_position[at];
-    CurrentlyRunningThread = second != 0 ? ring_at[position_of(second)] : candidate;
+    return {candidate->priority, second != 0 ? ring_at[position_of(second)] : candidate, candidate};
+}
+
+} // namespace
+
+namespace zolka {
+
+SwitchChoice switch_choice;
+
+SwitchChoice rule_choice()
+{
+    if constexpr (zolka::kBuild.scheduler == Scheduler::HeadSecondOfEquals) {
+        return head_second_of_equals();
+    } else {
+        // FirstReadyFromHead: whatever the running thread.
+        tcb_t* const t = first_ready_from_head();
+        return {0, t, t};
+    }
+}
+
+void make_switch_choice()
+{
+    switch_choice = rule_choice();
+}
+
+} // namespace zolka
+
+void ZOLKA_Scheduler_Priority(void)
+{
+    CurrentlyRunningThread = chosen(head_second_of_equals(), CurrentlyRunningThread);
 }
 
 // Round robin among ready threads; no deliverable installs it on its own.
@@ -177,14 +202,13 @@ void ZOLKA_Scheduler(void)
     CurrentlyRunningThread = round_robin_ready();
 }
 
-// Called by the context switch only, with interrupts masked.
+// Called with interrupts masked: by the context switch of the builds whose
+// choice is not made ahead, and by a launch that runs the scheduler.
 void ZOLKA_RunScheduler(void)
 {
     constexpr Scheduler rule = zolka::kBuild.scheduler;
-    if constexpr (rule == Scheduler::HeadSecondOfEquals) {
-        ZOLKA_Scheduler_Priority();
-    } else if constexpr (rule == Scheduler::FirstReadyFromHead) {
-        CurrentlyRunningThread = first_ready_from_head();
+    if constexpr (kSwitchChoiceAhead) {
+        CurrentlyRunningThread = chosen(rule_choice(), CurrentlyRunningThread);
     } else if constexpr (rule == Scheduler::LowestAfterRunning) {
         CurrentlyRunningThread = lowest_after_running();
     } else if constexpr (rule == Scheduler::HeadWithRotation) {

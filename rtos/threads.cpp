@@ -8,8 +8,9 @@
 // same however many threads there are. Sleeping threads also sit on a list
 // in the order they wake, so the tick, which runs every millisecond, looks
 // only at its front; then it requests a context switch, and the port's
-// switch saves the running thread, runs the scheduler and restores the
-// chosen one.
+// switch saves the running thread, takes the next one (the choice the kernel
+// made ahead, where the build's rule allows it, or else the scheduler's) and
+// restores it.
 #include <cstring>
 
 #include "BSP.h"
@@ -63,6 +64,7 @@ void rebuild_ring_masks()
         equals_after_position[i] = after;
     }
     ring_masks = masks;
+    remake_switch_choice();
 }
 
 void forget_sleeper(tcb_t* t)
@@ -201,17 +203,22 @@ tcb_t* first_to_run()
 }
 
 // Wakes the sleepers due at this tick: they lead the list, and wake together.
-// Out of line, so that a tick with no one to wake stays short.
+// Out of line, so that a tick with no one to wake stays short. Masked: an
+// interrupt event more urgent than the tick may signal a semaphore, which
+// changes the same ready mask and the switch's choice.
 [[gnu::noinline, maybe_unused]] void wake_due_sleepers(uint32_t now)
 {
+    const int32_t state = StartCriticalSection();
     tcb_t* t = sleepers;
     while (t != nullptr && t->wake_at == now) {
         t->asleep = 0;
         t->sleep_count = 0;
-        note_readiness(t);
+        set_ready_bit(t);
         t = t->sleep_next;
     }
     sleepers = t;
+    remake_switch_choice();
+    EndCriticalSection(state);
 }
 
 } // namespace

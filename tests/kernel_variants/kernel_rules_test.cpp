@@ -10,6 +10,7 @@
 #include "../build_test.h"
 #include "../kernel/kernel_harness.h"
 #include "driverlib.h"
+#include "kernel_internal.h"
 #include "program_kernels.h"
 #include "virtual_cpu.h"
 
@@ -613,4 +614,121 @@ BUILD_TEST(kRules.switch_priority < kRules.interrupt_events.highest_priority, Ke
     std::vector<std::string> ran;
     for (uint32_t tick = SystemTime + 1; ran.size() < 4; ++tick) ran.push_back(running_after_tick(tick));
     EXPECT_NE(ran[0], ran[1]);
+}
+
+// Under the rules whose switch takes a choice made ahead, that choice is the
+// rule's own whenever interrupts are open: after sleepers wake in the tick,
+// after semaphores pass between threads and from an interrupt event, after a
+// thread is killed and another added. A choice left stale by any of them
+// would send the next switch to the wrong thread.
+namespace choice_ahead {
+semaphore_t to_waiter, to_poster, from_event;
+volatile uint32_t checks = 0, stale = 0, wakes = 0, hand_overs = 0, events = 0, renewals = 0;
+
+// Ranks 1 (most urgent) to 5 in the build's numbering.
+int rank(int r) { return kLargerIsUrgent ? 10 - r : r; }
+
+void check()
+{
+    const int32_t state = StartCriticalSection();
+    const zolka::SwitchChoice now = zolka::rule_choice();
+    const zolka::SwitchChoice& made = zolka::switch_choice;
+    if (made.priority != now.priority || made.if_same != now.if_same || made.otherwise != now.otherwise) {
+        stale = stale + 1;
+    }
+    checks = checks + 1;
+    EndCriticalSection(state);
+}
+void checking_spinner()
+{
+    for (;;) check();
+}
+void sleeper()
+{
+    for (uint32_t i = 0;; ++i) {
+        zolka_sleep(1 + i % 3);
+        wakes = wakes + 1;
+        check();
+    }
+}
+void waiter()
+{
+    for (;;) {
+        ZOLKA_WaitSemaphore(&to_waiter);
+        check();
+        ZOLKA_SignalSemaphore(&to_poster);
+    }
+}
+void poster()
+{
+    for (;;) {
+        ZOLKA_SignalSemaphore(&to_waiter);
+        ZOLKA_WaitSemaphore(&to_poster);
+        hand_overs = hand_overs + 1;
+        check();
+        zolka_sleep(2);
+    }
+}
+void event_waiter()
+{
+    for (;;) {
+        ZOLKA_WaitSemaphore(&from_event);
+        check();
+    }
+}
+void napper()
+{
+    for (;;) zolka_sleep(1);
+}
+// Every 4 ms: the napper, asleep or ready, is killed and a new one added.
+void renewer()
+{
+    for (;;) {
+        zolka_sleep(4);
+        ZOLKA_KillThread(thread_named("N")->id);
+        add(&napper, rank(4), "N");
+        renewals = renewals + 1;
+        check();
+    }
+}
+void event()
+{
+    NVIC_ICPR(0) = 1u << WDT_A_IRQn;
+    events = events + 1;
+    check();
+    ZOLKA_SignalSemaphore(&from_event);
+    check();
+}
+// From the tick, every third millisecond.
+void raise_event()
+{
+    if (SystemTime % 3 == 0) NVIC_ISPR(0) = 1u << WDT_A_IRQn;
+}
+} // namespace choice_ahead
+
+BUILD_TEST(zolka::kSwitchChoiceAhead, KernelRules, SwitchChoiceMadeAheadIsTheRulesOwnAfterEveryChange)
+{
+    using namespace choice_ahead;
+    boot_and_launch([] {
+        ZOLKA_InitSemaphore(&to_waiter, 0);
+        ZOLKA_InitSemaphore(&to_poster, 0);
+        ZOLKA_InitSemaphore(&from_event, 0);
+        ZOLKA_AddAperiodicEvent_Priority(&event, 2, WDT_A_IRQn);
+        ZOLKA_AddPeriodicEvent(&raise_event, 1);
+        add(&checking_spinner, rank(5), "X");
+        add(&checking_spinner, rank(5), "Y");
+        add(&renewer, rank(1), "K");
+        add(&event_waiter, rank(2), "E");
+        add(&waiter, rank(3), "W");
+        add(&poster, rank(3), "P");
+        add(&sleeper, rank(4), "S");
+        add(&napper, rank(4), "N");
+    });
+    sim::run_for_ms(200);
+    EXPECT_EQ(stale, 0u) << "of " << checks << " checks";
+    EXPECT_GT(checks, 1000u);
+    EXPECT_GT(wakes, 60u);
+    EXPECT_GT(hand_overs, 40u);
+    EXPECT_GT(events, 40u);
+    EXPECT_GT(renewals, 30u);
 }

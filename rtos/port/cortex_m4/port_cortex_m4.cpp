@@ -1,6 +1,5 @@
 // The kernel's Cortex-M4F port, C side: what a new thread needs besides its
 // initial frame, and the record of each slot's last EXC_RETURN.
-#include <cstddef>
 #include <cstdint>
 
 #include "port/port.h"
@@ -22,7 +21,3 @@ void Port_ThreadPrepared(uint32_t slot)
     PortExcReturn[slot] = kExcReturnThreadMspBasic;
     threadControlBlocks[slot].exc_return_record = &PortExcReturn[slot];
 }
-
-// context_switch.S reads these fields at fixed offsets.
-static_assert(offsetof(tcb_t, sp) == 0, "context_switch.S: tcb_t.sp at offset 0");
-static_assert(offsetof(tcb_t, exc_return_record) == 72, "context_switch.S: tcb_t.exc_return_record at offset 72");

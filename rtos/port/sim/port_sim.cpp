@@ -5,6 +5,7 @@
 // the kernel's initial frame still tells where a new thread starts (its pc
 // word) and where it goes when its entry function returns (its lr word).
 #include "cpu_core.h"
+#include "kernel_internal.h"
 #include "msp432_registers.h"
 #include "port/port.h"
 #include "simulator_calls.h"
@@ -46,7 +47,7 @@ void PendSV_Handler(void)
         return;
     }
     cpu_disable_interrupts();
-    ZOLKA_RunScheduler();
+    zolka::choose_next_thread();
     tcb_t* const next = CurrentlyRunningThread;
     sim_thread_switch(slot_of(next), frame_function(next, kFramePcWord), frame_function(next, kFrameLrWord),
                       next->name);
