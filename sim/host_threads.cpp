@@ -121,6 +121,7 @@ std::string slot_label(uint32_t slot)
 [[noreturn]] void run_fresh_thread()
 {
     switched(nullptr);
+    cpu_counter_to_register();
     const uint32_t slot = current;
     HostContext& c = contexts[slot];
     cpu_return_to_thread_mode();
@@ -132,6 +133,7 @@ std::string slot_label(uint32_t slot)
 [[noreturn]] void run_main()
 {
     harness_stack = switched(nullptr);
+    cpu_counter_to_register();
     boot_main();
     main_returned = true;
     cpu_freeze();
@@ -200,6 +202,7 @@ void start_fresh(uint32_t slot, ucontext_t* save)
     launcher_context.uc_stack.ss_size = sizeof launcher_stack;
     launcher_context.uc_link = nullptr;
     makecontext(&launcher_context, reinterpret_cast<void (*)()>(&launch), 0);
+    cpu_counter_to_memory();
     if (save == nullptr) {
         switching_to(launcher_bounds(), nullptr);
         setcontext(&launcher_context);
@@ -208,6 +211,7 @@ void start_fresh(uint32_t slot, ucontext_t* save)
         switching_to(launcher_bounds(), &fake);
         swapcontext(save, &launcher_context);
         switched(fake);
+        cpu_counter_to_register();
     }
 }
 
@@ -275,6 +279,9 @@ void host_threads_boot(void (*firmware_main)())
     main_returned = false;
 }
 
+// Runs on the harness's stack, with the CPU frozen until just before the
+// switch: the counter stays in memory, and the firmware's stack takes it into
+// its register when it resumes (virtual_cpu.cpp).
 void host_threads_enter_firmware()
 {
     if (main_returned) return;
@@ -325,6 +332,7 @@ void host_threads_leave_firmware()
     switching_to(harness_stack, &fake);
     swapcontext(&resume_point, &harness_context);
     harness_stack = switched(fake);
+    cpu_counter_to_register();
     current = was;
 }
 
@@ -385,10 +393,12 @@ extern "C" void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exi
     } else {
         if (to.memory == nullptr) fatal("context switch to slot %u, which never started", slot);
         current = slot;
+        cpu_counter_to_memory();
         void* fake = nullptr;
         switching_to(bounds_of(to), &fake);
         swapcontext(save, &to.context);
         switched(fake);
+        cpu_counter_to_register();
     }
     // This thread runs again.
     current = was;
