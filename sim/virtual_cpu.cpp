@@ -20,10 +20,11 @@
 //   process's main or of a GoogleTest test body, whose callers may keep a
 //   value of their own in the register: the callback gives back what it added
 //   (block_while_frozen), and nothing else here writes the register then;
-// - across a switch of host stacks: swapcontext gives every stack back the
-//   register as it was when that stack was left, so host_threads.cpp moves
-//   the counter to memory before a switch and back after it
-//   (cpu_counter_to_memory, cpu_counter_to_register);
+// - across a switch of host stacks: a switch gives every stack back the
+//   register as it was when that stack was left (the harness's stack needs
+//   its own value back), so host_threads.cpp moves the counter to memory
+//   before a switch and back after it (cpu_counter_to_memory,
+//   cpu_counter_to_register);
 // - in a signal handler the register is the interrupted code's: the counter
 //   when the firmware or the simulator was interrupted (library code borrowing
 //   the register is the exception: a fatal message's time may then be off).
@@ -49,6 +50,7 @@ constexpr uint32_t kMaxNesting = 16;
 
 struct CpuState {
     std::array<bool, kExceptionCount> pending{};
+    uint32_t pending_count = 0;   // how many of pending are set: most services find none
     std::array<bool, kExceptionCount> line{};
     std::array<bool, kExceptionCount> enabled{};
     std::array<uint8_t, kExceptionCount> priority_byte{};
@@ -108,6 +110,17 @@ int32_t execution_priority()
     return level;
 }
 
+void set_pending_flag(uint32_t e, bool pending)
+{
+    if (cpu.pending[e] == pending) return;
+    cpu.pending[e] = pending;
+    if (pending) {
+        ++cpu.pending_count;
+    } else {
+        --cpu.pending_count;
+    }
+}
+
 bool takeable(uint32_t e)
 {
     return cpu.pending[e] && (e < kFirstDeviceException || cpu.enabled[e]);
@@ -153,7 +166,7 @@ void take_exception(uint32_t e)
     if (cpu.depth == kMaxNesting) {
         fatal("exceptions nested more than %u deep", kMaxNesting);
     }
-    cpu.pending[e] = false;
+    set_pending_flag(e, false);
     cpu.active[cpu.depth++] = e;
     reinterpret_cast<void (*)()>(static_cast<uintptr_t>(vector))();
     // A context switch may have resumed another thread's frame here; the
@@ -162,12 +175,13 @@ void take_exception(uint32_t e)
         --cpu.depth;
     }
     if (e >= kFirstDeviceException && cpu.line[e]) {
-        cpu.pending[e] = true;
+        set_pending_flag(e, true);
     }
 }
 
 void dispatch()
 {
+    if (cpu.pending_count == 0) return;
     for (;;) {
         const uint32_t e = most_urgent_pending();
         if (e == 0 || priority_of(e) >= execution_priority()) {
@@ -278,7 +292,7 @@ uint64_t cpu_cycles_for_ns(uint64_t ns)
 void cpu_set_pending(uint32_t e, bool pending)
 {
     if (e >= kExceptionCount) return;
-    cpu.pending[e] = pending;
+    set_pending_flag(e, pending);
     if (pending) cpu_request_service();
 }
 
