@@ -50,7 +50,7 @@ constexpr uint32_t kMaxNesting = 16;
 
 struct CpuState {
     std::array<bool, kExceptionCount> pending{};
-    uint32_t pending_count = 0;   // how many of pending are set: most services find none
+    uint64_t pending_bits = 0;    // bit e set when pending[e] is: services look at these only
     std::array<bool, kExceptionCount> line{};
     std::array<bool, kExceptionCount> enabled{};
     std::array<uint8_t, kExceptionCount> priority_byte{};
@@ -110,14 +110,15 @@ int32_t execution_priority()
     return level;
 }
 
+static_assert(kExceptionCount <= 64, "one bit per exception");
+
 void set_pending_flag(uint32_t e, bool pending)
 {
-    if (cpu.pending[e] == pending) return;
     cpu.pending[e] = pending;
     if (pending) {
-        ++cpu.pending_count;
+        cpu.pending_bits |= uint64_t{1} << e;
     } else {
-        --cpu.pending_count;
+        cpu.pending_bits &= ~(uint64_t{1} << e);
     }
 }
 
@@ -130,8 +131,9 @@ bool takeable(uint32_t e)
 uint32_t most_urgent_pending()
 {
     uint32_t best = 0;
-    for (uint32_t e = 1; e < kExceptionCount; ++e) {
-        if (takeable(e) && (best == 0 || priority_of(e) < priority_of(best))) {
+    for (uint64_t bits = cpu.pending_bits; bits != 0; bits &= bits - 1) {
+        const auto e = static_cast<uint32_t>(__builtin_ctzll(bits));
+        if (e != 0 && takeable(e) && (best == 0 || priority_of(e) < priority_of(best))) {
             best = e;
         }
     }
@@ -181,7 +183,7 @@ void take_exception(uint32_t e)
 
 void dispatch()
 {
-    if (cpu.pending_count == 0) return;
+    if (cpu.pending_bits == 0) return;
     for (;;) {
         const uint32_t e = most_urgent_pending();
         if (e == 0 || priority_of(e) >= execution_priority()) {
