@@ -19,7 +19,7 @@
 // - while the CPU is frozen. The harness runs then, on the stack of the
 //   process's main or of a GoogleTest test body, whose callers may keep a
 //   value of their own in the register: the callback gives back what it added
-//   (block_while_frozen), and nothing else here writes the register then;
+//   (block_slow_path), and nothing else here writes the register then;
 // - across a switch of host stacks: a switch gives every stack back the
 //   register as it was when that stack was left (the harness's stack needs
 //   its own value back), so host_threads.cpp moves the counter to memory
@@ -30,6 +30,9 @@
 //   the register is the exception: a fatal message's time may then be off).
 // The simulator has no host threads besides the main one, and a hard reset
 // starts the process afresh (execv), with the CPU frozen until it is reset.
+#if !defined(ZOLKA_CYCLE_REGISTER)
+#error "the build names the register reserved for the cycle counter (cmake/firmware.cmake)"
+#endif
 register uint64_t running_cycles asm(ZOLKA_CYCLE_REGISTER);
 
 extern "C" {
