@@ -4,6 +4,8 @@
 # printed when the image is built and gathered for every image into
 # size_report.txt at the top of the build tree. Objects are compiled with
 # -fstack-usage, so each has a .su file of its functions' static stack use.
+# Each listed program's image also has a test of its threads' stack headroom
+# (scripts/stack_headroom.py), which writes <name>.stack.txt beside it.
 #
 # This file is also the size-report script itself, run as
 #   cmake -DZOLKA_REPORT=image -DSIZE_TOOL=... -DELF=... -DOUT=... -P chip_image.cmake
@@ -80,6 +82,9 @@ function(zolka_chip_image name)
         COMMENT "Making ${name}.hex and its size report"
         VERBATIM)
     add_custom_target(${name}_image ALL DEPENDS ${dir}/${name}.hex ${dir}/${name}.size.txt)
+    if(ZOLKA_TARGET STREQUAL "msp432" AND name IN_LIST ZOLKA_PROGRAMS)
+        zolka_stack_headroom_test(stack_headroom_${name} ${name} EXIT 0)
+    endif()
 
     set_property(GLOBAL APPEND PROPERTY ZOLKA_CHIP_SIZE_REPORTS ${dir}/${name}.size.txt)
     get_property(deferred GLOBAL PROPERTY ZOLKA_CHIP_REPORT_DEFERRED)
@@ -87,6 +92,20 @@ function(zolka_chip_image name)
         set_property(GLOBAL PROPERTY ZOLKA_CHIP_REPORT_DEFERRED TRUE)
         cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _zolka_combined_size_report)
     endif()
+endfunction()
+
+# zolka_stack_headroom_test(<test> <image> EXIT <status> [OUTPUT <regex>]):
+# the image's threads, each with the deepest call path from its entry and the
+# interrupt handlers that can nest on it, must stay 10 % below their stack.
+function(zolka_stack_headroom_test test name)
+    cmake_parse_arguments(PARSE_ARGV 2 T "" "EXIT;OUTPUT" "")
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(kernel_object "$<FILTER:$<TARGET_OBJECTS:${name}_firmware>,INCLUDE,rtos/threads\\.cpp\\.obj$>")
+    add_test(NAME ${test}
+             COMMAND ${CMAKE_COMMAND} -DEXIT=${T_EXIT} "-DOUTPUT=${T_OUTPUT}" -P ${ZOLKA_ROOT}/tests/expect_run.cmake
+                     -- ${Python3_EXECUTABLE} ${ZOLKA_ROOT}/scripts/stack_headroom.py --elf $<TARGET_FILE:${name}>
+                     --kernel-object ${kernel_object} --report ${CMAKE_CURRENT_BINARY_DIR}/${name}.stack.txt
+                     --check 10)
 endfunction()
 
 # Runs once all directories are read: one report over every image of the

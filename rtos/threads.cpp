@@ -24,6 +24,11 @@
 tcb_t threadControlBlocks[zolka::kThreadSlots];
 // 8-byte aligned, as the calling convention wants every thread's stack.
 alignas(8) int32_t threadStacks[zolka::kThreadSlots][zolka::kStackWords];
+// What the stack headroom report needs of the build (each thread's stack size
+// and the priorities of the tick and of the switch), read from this object
+// file; nothing in the image refers to it, so it takes no flash.
+extern "C" const uint32_t zolkaStackFacts[3] = {zolka::kStackWords * sizeof(int32_t), zolka::kBuild.tick_priority,
+                                                zolka::kBuild.switch_priority};
 uint32_t NumberOfThreads;
 uint16_t IDCounter;
 volatile uint32_t SystemTime;

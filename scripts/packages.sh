@@ -8,6 +8,7 @@ zolka_build_packages=(
     libpng-dev libsdl2-dev xvfb xauth libyaml-cpp-dev
     iproute2 util-linux   # each run's own network (ip, unshare, flock)
     clang libclang-rt-14-dev   # the fuzz targets: libFuzzer and the sanitizers' runtimes
+    python3   # the chip images' stack headroom check
 )
 
 ensure_packages() {

@@ -181,9 +181,9 @@ void UpdatePlayerOnScreen(PrevPlayer_t* prevPlayerIn, GeneralPlayerInfo_t* outPl
         // The other player standing in the cell just left is drawn again.
         const Cell left = {prevPlayerIn->positionX, prevPlayerIn->positionY};
         if (outPlayer->color == PLAYER_BLUE && PlayerIn(GState.players[1], left)) {
-            UpdatePlayerOnScreen(nullptr, &GState.players[1]);
+            DrawFigure(GState.players[1]);
         } else if (outPlayer->color == PLAYER_RED && PlayerIn(GState.players[0], left)) {
-            UpdatePlayerOnScreen(nullptr, &GState.players[0]);
+            DrawFigure(GState.players[0]);
         }
     }
     DrawFigure(*outPlayer);

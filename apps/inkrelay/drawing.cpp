@@ -2,9 +2,9 @@
 // they appear, erases strokes taken back by an undo or a clear and repaints
 // the strokes around them, redraws the whole canvas when the view switches
 // between the own and the peer's drawing, and refreshes the brush panel.
-#include <cstdio>
 
 #include "LCD.h"
+#include "decimal_text.h"
 #include "inkrelay.h"
 #include "stroke_rules.h"
 
@@ -86,7 +86,7 @@ void DrawInfo(void)
     Fill(6, 13, 6, 13, colorwheel[brush.color.c]);
     Fill(0, 63, 220, 239, kBlack);
     char text[16];
-    std::snprintf(text, sizeof text, "Size: %d", brush.size);
+    PrefixedDecimalText(text, sizeof text, "Size: ", brush.size);
     LCD_Text(0, 220, reinterpret_cast<const uint8_t*>(text), kWhite);
 }
 

@@ -2,11 +2,12 @@
 // the joystick), the board set-up at the start of every game, and what both
 // boards run to show the game: the drawing thread, the LED score thread and
 // the idle thread. Both boards draw the same picture from gamestate.
-#include <cstdio>
+
 #include <cstring>
 
 #include "Joystick.h"
 #include "LCD.h"
+#include "decimal_text.h"
 #include "game_rules.h"
 #include "lp3943_interface_a.h"
 #include "paddlelink.h"
@@ -53,7 +54,7 @@ void DrawGamesWon(uint8_t games, uint16_t y, uint16_t color)
     // The count as "%u" would give it, cut to its first two digits (games
     // won since power-up fit one byte).
     char full[4];
-    std::snprintf(full, sizeof full, "%u", static_cast<unsigned>(games));
+    DecimalText(full, sizeof full, games);
     const char digits[3] = {full[0], full[1], '\0'};
     LCD_Text(0, y, reinterpret_cast<const uint8_t*>(digits), color);
 }

@@ -49,7 +49,7 @@ constexpr Program kPrograms[] = {
       .sleep = Sleep::AtOrPastTime},
      LaunchCall::Launch, KillAllCall::KillAllOtherThreads, EventCall::APeriodic},
     {"chess",
-     {.thread_slots = 25, .max_live_threads = 25, .periodic_events = 6, .tick_priority = 6,
+     {.thread_slots = 25, .max_live_threads = 25, .stack_words = 320, .periodic_events = 6, .tick_priority = 6,
       .tick_reload = TickReload::Fixed48000, .scheduler = Scheduler::LowestAfterRunning,
       .launch = Launch::MostUrgentFromSlot0, .interrupt_events = {1, 39, 6, -6, -7}},
      LaunchCall::Launch, KillAllCall::KillAll, EventCall::APeriodic},
