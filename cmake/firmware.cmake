@@ -81,6 +81,11 @@ if(ZOLKA_TARGET STREQUAL "sim")
     # Every basic block of firmware code calls the simulated CPU's clock; the
     # arc counters make empty loops visible to it (sim/loop_visibility.cpp).
     set(ZOLKA_INSTRUMENT_OPTIONS -fsanitize-coverage=trace-pc -fprofile-arcs)
+    # The simulated CPU keeps its cycle counter in this register while the
+    # firmware runs (sim/virtual_cpu.cpp): nothing compiled in this build,
+    # firmware or simulator, may use it for anything else.
+    set(ZOLKA_CYCLE_REGISTER r15)
+    add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffixed-${ZOLKA_CYCLE_REGISTER}>)
     set(ZOLKA_FIRMWARE_OPTIONS ${ZOLKA_INSTRUMENT_OPTIONS} -fno-exceptions -fno-rtti -fno-pie
                                -Wall -Wextra -Wno-unused-parameter)
     set(ZOLKA_FIRMWARE_DEFINITIONS ZOLKA_TARGET_SIM=1)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim_log.h"
+#include "stack_switch.h"
 #include "virtual_cpu.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,7 +56,7 @@ constexpr size_t kHostStackBytes = 1u << 20;
 constexpr size_t kGuardBytes = 64u * 1024u;
 
 struct HostContext {
-    ucontext_t context{};
+    StackContext context;
     char* memory = nullptr;   // guard, then the usable stack
     bool fresh = false;
     bool warned = false;
@@ -66,10 +67,11 @@ struct HostContext {
 };
 
 std::array<HostContext, kContexts> contexts;
-ucontext_t harness_context;
-ucontext_t launcher_context;
+StackContext harness_context;
+StackContext launcher_context;
 alignas(16) char launcher_stack[64 * 1024];
-ucontext_t resume_point;          // where the firmware stopped for the harness
+StackContext resume_point;        // where the firmware stopped for the harness
+StackContext left_for_good;       // the save slot of a stack that is never resumed
 bool firmware_started = false;
 bool firmware_stopped_at_resume_point = false;
 bool main_returned = false;
@@ -121,6 +123,7 @@ std::string slot_label(uint32_t slot)
 [[noreturn]] void run_fresh_thread()
 {
     switched(nullptr);
+    cpu_counter_to_register();
     const uint32_t slot = current;
     HostContext& c = contexts[slot];
     cpu_return_to_thread_mode();
@@ -132,13 +135,14 @@ std::string slot_label(uint32_t slot)
 [[noreturn]] void run_main()
 {
     harness_stack = switched(nullptr);
+    cpu_counter_to_register();
     boot_main();
     main_returned = true;
     cpu_freeze();
     // The start-up stack is finished; hand the processor back for good.
     current = kNoContext;
     switching_to(harness_stack, nullptr);
-    setcontext(&harness_context);
+    sim_stack_switch(&left_for_good, &harness_context);
     fatal("cannot return to the harness");
 }
 
@@ -149,14 +153,10 @@ std::string slot_label(uint32_t slot)
 {
     switched(nullptr);
     HostContext& c = contexts[launching];
-    getcontext(&c.context);
-    c.context.uc_stack.ss_sp = stack_base(c);
-    c.context.uc_stack.ss_size = kHostStackBytes;
-    c.context.uc_link = nullptr;
-    makecontext(&c.context, reinterpret_cast<void (*)()>(&run_fresh_thread), 0);
+    stack_prepare(c.context, stack_base(c), kHostStackBytes, &run_fresh_thread);
     current = launching;
     switching_to(bounds_of(c), nullptr);
-    setcontext(&c.context);
+    sim_stack_switch(&left_for_good, &c.context);
     fatal("cannot start a thread");
 }
 
@@ -180,7 +180,7 @@ void sample_stack(uint32_t slot)
     }
 }
 
-void start_fresh(uint32_t slot, ucontext_t* save)
+void start_fresh(uint32_t slot, StackContext* save)
 {
     HostContext& c = contexts[slot];
     // The thread that used this slot before: its deepest use, before the stack is wiped.
@@ -195,19 +195,17 @@ void start_fresh(uint32_t slot, ucontext_t* save)
     fresh_stack(stack_base(c), kHostStackBytes);
     fresh_stack(launcher_stack, sizeof launcher_stack);
     launching = slot;
-    getcontext(&launcher_context);
-    launcher_context.uc_stack.ss_sp = launcher_stack;
-    launcher_context.uc_stack.ss_size = sizeof launcher_stack;
-    launcher_context.uc_link = nullptr;
-    makecontext(&launcher_context, reinterpret_cast<void (*)()>(&launch), 0);
+    stack_prepare(launcher_context, launcher_stack, sizeof launcher_stack, &launch);
+    cpu_counter_to_memory();
     if (save == nullptr) {
         switching_to(launcher_bounds(), nullptr);
-        setcontext(&launcher_context);
+        sim_stack_switch(&left_for_good, &launcher_context);
     } else {
         void* fake = nullptr;
         switching_to(launcher_bounds(), &fake);
-        swapcontext(save, &launcher_context);
+        sim_stack_switch(save, &launcher_context);
         switched(fake);
+        cpu_counter_to_register();
     }
 }
 
@@ -275,6 +273,9 @@ void host_threads_boot(void (*firmware_main)())
     main_returned = false;
 }
 
+// Runs on the harness's stack, with the CPU frozen until just before the
+// switch: the counter stays in memory, and the firmware's stack takes it into
+// its register when it resumes (virtual_cpu.cpp).
 void host_threads_enter_firmware()
 {
     if (main_returned) return;
@@ -284,16 +285,12 @@ void host_threads_enter_firmware()
         allocate(c);
         fresh_stack(stack_base(c), kHostStackBytes);
         c.use.name = "main";
-        getcontext(&c.context);
-        c.context.uc_stack.ss_sp = stack_base(c);
-        c.context.uc_stack.ss_size = kHostStackBytes;
-        c.context.uc_link = nullptr;
-        makecontext(&c.context, reinterpret_cast<void (*)()>(&run_main), 0);
+        stack_prepare(c.context, stack_base(c), kHostStackBytes, &run_main);
         current = kMainContext;
         cpu_thaw();
         void* fake = nullptr;
         switching_to(bounds_of(c), &fake);
-        swapcontext(&harness_context, &c.context);
+        sim_stack_switch(&harness_context, &c.context);
         switched(fake);
         return;
     }
@@ -302,7 +299,7 @@ void host_threads_enter_firmware()
     cpu_thaw();
     void* fake = nullptr;
     switching_to(bounds_of(contexts[resume_slot]), &fake);
-    swapcontext(&harness_context, &resume_point);
+    sim_stack_switch(&harness_context, &resume_point);
     switched(fake);
 }
 
@@ -323,8 +320,9 @@ void host_threads_leave_firmware()
     current = kNoContext;
     void* fake = nullptr;
     switching_to(harness_stack, &fake);
-    swapcontext(&resume_point, &harness_context);
+    sim_stack_switch(&resume_point, &harness_context);
     harness_stack = switched(fake);
+    cpu_counter_to_register();
     current = was;
 }
 
@@ -375,7 +373,7 @@ extern "C" void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exi
     HostContext& to = contexts[slot];
     if (!to.fresh && slot == current) return;
     to.ran = true;
-    ucontext_t* save = current == kNoContext ? nullptr : &contexts[current].context;
+    StackContext* save = current == kNoContext ? nullptr : &contexts[current].context;
     const uint32_t was = current;
     if (to.fresh) {
         to.entry = entry;
@@ -385,10 +383,12 @@ extern "C" void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exi
     } else {
         if (to.memory == nullptr) fatal("context switch to slot %u, which never started", slot);
         current = slot;
+        cpu_counter_to_memory();
         void* fake = nullptr;
         switching_to(bounds_of(to), &fake);
-        swapcontext(save, &to.context);
+        sim_stack_switch(save, &to.context);
         switched(fake);
+        cpu_counter_to_register();
     }
     // This thread runs again.
     current = was;

@@ -24,7 +24,7 @@ void on_alarm(int)
         still_seconds = 0;
         return;
     }
-    const uint64_t now = sim_cycles;
+    const uint64_t now = cpu_cycles();
     still_seconds = now == last_cycles ? still_seconds + 1 : 0;
     last_cycles = now;
     if (still_seconds >= kSecondsBeforeStall) {

@@ -7,9 +7,38 @@
 #include "host_threads.h"
 #include "sim_log.h"
 
+// The cycle counter. While the firmware runs (the CPU thawed, on a firmware
+// host stack) it lives in a register that no code of this build uses for
+// anything else (-ffixed-<register>, cmake/firmware.cmake), so the callback
+// at every basic block adds to it without a load and a store to memory.
+// Code from outside the build (the C and C++ libraries, yaml-cpp, libpng, SDL,
+// GoogleTest, the sanitizer runtimes) may use the register, but it is
+// callee-saved: it holds the counter again when they return, and none of them
+// calls back into firmware or into code that reads the counter. Where that
+// does not hold, the counter is kept in memory (held_cycles) instead:
+// - while the CPU is frozen. The harness runs then, on the stack of the
+//   process's main or of a GoogleTest test body, whose callers may keep a
+//   value of their own in the register: the callback gives back what it added
+//   (block_slow_path), and nothing else here writes the register then;
+// - across a switch of host stacks: a switch gives every stack back the
+//   register as it was when that stack was left (the harness's stack needs
+//   its own value back), so host_threads.cpp moves the counter to memory
+//   before a switch and back after it (cpu_counter_to_memory,
+//   cpu_counter_to_register);
+// - in a signal handler the register is the interrupted code's: the counter
+//   when the firmware or the simulator was interrupted (library code borrowing
+//   the register is the exception: a fatal message's time may then be off).
+// The simulator has no host threads besides the main one, and a hard reset
+// starts the process afresh (execv), with the CPU frozen until it is reset.
+#if !defined(ZOLKA_CYCLE_REGISTER)
+#error "the build names the register reserved for the cycle counter (cmake/firmware.cmake)"
+#endif
+register uint64_t running_cycles asm(ZOLKA_CYCLE_REGISTER);
+
 extern "C" {
-uint64_t sim_cycles = 0;
-uint64_t sim_next_due = sim::kNever;
+// The time of the next due event; while frozen 0, so that every block takes
+// the slow path, which leaves the register as it found it.
+uint64_t sim_next_due = 0;
 }
 
 // Bounds of the executable's code, from the linker (non-PIE link).
@@ -24,6 +53,7 @@ constexpr uint32_t kMaxNesting = 16;
 
 struct CpuState {
     std::array<bool, kExceptionCount> pending{};
+    uint64_t pending_bits = 0;    // bit e set when pending[e] is: services look at these only
     std::array<bool, kExceptionCount> line{};
     std::array<bool, kExceptionCount> enabled{};
     std::array<uint8_t, kExceptionCount> priority_byte{};
@@ -39,7 +69,7 @@ struct CpuState {
 
 CpuState cpu;
 bool frozen = true;
-uint64_t frozen_cycles = 0;
+uint64_t held_cycles = 0;   // the counter while frozen, and during a switch of host stacks
 std::vector<Timer*>& timers()
 {
     static std::vector<Timer*> all;
@@ -83,6 +113,18 @@ int32_t execution_priority()
     return level;
 }
 
+static_assert(kExceptionCount <= 64, "one bit per exception");
+
+void set_pending_flag(uint32_t e, bool pending)
+{
+    cpu.pending[e] = pending;
+    if (pending) {
+        cpu.pending_bits |= uint64_t{1} << e;
+    } else {
+        cpu.pending_bits &= ~(uint64_t{1} << e);
+    }
+}
+
 bool takeable(uint32_t e)
 {
     return cpu.pending[e] && (e < kFirstDeviceException || cpu.enabled[e]);
@@ -92,8 +134,9 @@ bool takeable(uint32_t e)
 uint32_t most_urgent_pending()
 {
     uint32_t best = 0;
-    for (uint32_t e = 1; e < kExceptionCount; ++e) {
-        if (takeable(e) && (best == 0 || priority_of(e) < priority_of(best))) {
+    for (uint64_t bits = cpu.pending_bits; bits != 0; bits &= bits - 1) {
+        const auto e = static_cast<uint32_t>(__builtin_ctzll(bits));
+        if (e != 0 && takeable(e) && (best == 0 || priority_of(e) < priority_of(best))) {
             best = e;
         }
     }
@@ -128,7 +171,7 @@ void take_exception(uint32_t e)
     if (cpu.depth == kMaxNesting) {
         fatal("exceptions nested more than %u deep", kMaxNesting);
     }
-    cpu.pending[e] = false;
+    set_pending_flag(e, false);
     cpu.active[cpu.depth++] = e;
     reinterpret_cast<void (*)()>(static_cast<uintptr_t>(vector))();
     // A context switch may have resumed another thread's frame here; the
@@ -137,12 +180,13 @@ void take_exception(uint32_t e)
         --cpu.depth;
     }
     if (e >= kFirstDeviceException && cpu.line[e]) {
-        cpu.pending[e] = true;
+        set_pending_flag(e, true);
     }
 }
 
 void dispatch()
 {
+    if (cpu.pending_bits == 0) return;
     for (;;) {
         const uint32_t e = most_urgent_pending();
         if (e == 0 || priority_of(e) >= execution_priority()) {
@@ -179,7 +223,7 @@ void fire_due_timers()
     for (;;) {
         Timer* next = nullptr;
         for (Timer* t : timers()) {
-            if (t->due_ <= sim_cycles && (next == nullptr || t->due_ < next->due_)) {
+            if (t->due_ <= running_cycles && (next == nullptr || t->due_ < next->due_)) {
                 next = t;
             }
         }
@@ -197,21 +241,32 @@ void cpu_freeze()
 {
     if (frozen) return;
     frozen = true;
-    frozen_cycles = sim_cycles;
-    sim_next_due = kNever;
+    held_cycles = running_cycles;
+    sim_next_due = 0;
 }
 
+// Called on the harness's stack: the firmware's stack takes the counter into
+// the register when it resumes (cpu_counter_to_register).
 void cpu_thaw()
 {
     if (!frozen) return;
     frozen = false;
-    sim_cycles = frozen_cycles;
-    sim_next_due = sim_cycles;
+    sim_next_due = held_cycles;
 }
 
 bool cpu_frozen() { return frozen; }
 
-uint64_t cpu_cycles() { return frozen ? frozen_cycles : sim_cycles; }
+uint64_t cpu_cycles() { return frozen ? held_cycles : running_cycles; }
+
+void cpu_counter_to_memory()
+{
+    if (!frozen) held_cycles = running_cycles;
+}
+
+void cpu_counter_to_register()
+{
+    if (!frozen) running_cycles = held_cycles;
+}
 
 uint64_t cpu_now_ns()
 {
@@ -242,7 +297,7 @@ uint64_t cpu_cycles_for_ns(uint64_t ns)
 void cpu_set_pending(uint32_t e, bool pending)
 {
     if (e >= kExceptionCount) return;
-    cpu.pending[e] = pending;
+    set_pending_flag(e, pending);
     if (pending) cpu_request_service();
 }
 
@@ -300,7 +355,7 @@ bool cpu_primask() { return cpu.primask; }
 
 void cpu_request_service()
 {
-    if (!frozen) sim_next_due = sim_cycles;
+    if (!frozen) sim_next_due = running_cycles;
 }
 
 void cpu_return_to_thread_mode()
@@ -320,9 +375,8 @@ void cpu_reset(uint32_t flash_vector_table)
     cpu.default_handler = default_handler;
     cpu.vtor = flash_vector_table;
     frozen = true;
-    frozen_cycles = 0;
-    sim_cycles = 0;
-    sim_next_due = kNever;
+    held_cycles = 0;
+    sim_next_due = 0;
 }
 
 void cpu_set_default_handler(uint32_t address) { cpu.default_handler = address; }
@@ -353,22 +407,39 @@ extern "C" void sim_cpu_set_primask(uint32_t value)
 
 extern "C" void sim_cpu_spin(uint64_t cycles)
 {
+    // Time spent while frozen is not kept.
+    if (frozen) return;
     uint64_t remaining = cycles;
     while (remaining != 0) {
-        const uint64_t room = sim_next_due > sim_cycles ? sim_next_due - sim_cycles : 0;
+        const uint64_t room = sim_next_due > running_cycles ? sim_next_due - running_cycles : 0;
         const uint64_t chunk = std::min(remaining, room);
-        sim_cycles += chunk;
+        running_cycles += chunk;
         remaining -= chunk;
-        if (sim_cycles >= sim_next_due) {
+        if (running_cycles >= sim_next_due) {
             sim_cpu_service();
         }
     }
 }
 
+namespace {
+
+// A block run while frozen (harness code): the register is the harness's
+// caller's, not the counter, and gets back the value it had.
+__attribute__((noinline)) void block_slow_path()
+{
+    if (frozen) {
+        running_cycles -= kCyclesPerBlock;
+        return;
+    }
+    sim_cpu_service();
+}
+
+} // namespace
+
 extern "C" void __sanitizer_cov_trace_pc(void)
 {
-    sim_cycles += kCyclesPerBlock;
-    if (__builtin_expect(sim_cycles >= sim_next_due, 0)) {
-        sim_cpu_service();
+    running_cycles += kCyclesPerBlock;
+    if (__builtin_expect(running_cycles >= sim_next_due, 0)) {
+        block_slow_path();
     }
 }

@@ -54,7 +54,7 @@ private:
 void cpu_freeze();
 void cpu_thaw();
 bool cpu_frozen();
-uint64_t cpu_cycles();
+uint64_t cpu_cycles();   // the one way to read the counter (see virtual_cpu.cpp)
 uint64_t cpu_now_ns();
 uint32_t cpu_mclk_hz();
 void cpu_set_mclk_hz(uint32_t hz);
@@ -82,6 +82,12 @@ void cpu_request_service();
 // exception return: the switch is no longer active and interrupts are open.
 void cpu_return_to_thread_mode();
 
+// Around a switch of host stacks (host_threads.cpp): the counter goes to
+// memory before the switch and back into its register on the stack that
+// resumes (a stack started afresh included).
+void cpu_counter_to_memory();
+void cpu_counter_to_register();
+
 // Puts the CPU in its reset state. The flash vector table is the one given.
 void cpu_reset(uint32_t flash_vector_table);
 // Handler addresses that mean "no handler": taking one of them is fatal.
@@ -93,8 +99,6 @@ bool is_code_address(uint64_t address);
 } // namespace sim
 
 extern "C" {
-extern uint64_t sim_cycles;
-extern uint64_t sim_next_due;
 void sim_cpu_service(void);
 void __sanitizer_cov_trace_pc(void);
 }

@@ -108,3 +108,38 @@ TEST(Preemption, RunsAreDeterministic)
         EXPECT_EQ(std::system(command.c_str()), 0) << "a second run gave other counts than " << a << "," << b;
     }
 }
+
+// Board time never runs back when the processor passes between threads, each
+// on a host stack of its own: what one thread spent before the switch counts
+// for the next, and a run stops at the time it was given.
+namespace board_time {
+uint64_t last_seen_ns = 0;
+uint32_t went_back = 0;
+uint64_t samples = 0;
+void watcher()
+{
+    for (;;) {
+        const uint64_t now = sim::now_ns();
+        if (now < last_seen_ns) ++went_back;
+        last_seen_ns = now;
+        ++samples;
+    }
+}
+} // namespace board_time
+
+TEST(Preemption, BoardTimeRunsOnAcrossSwitchesBetweenThreads)
+{
+    boot([] {
+        ZOLKA_AddThread(&board_time::watcher, 3, 0, "W1");
+        ZOLKA_AddThread(&board_time::watcher, 3, 0, "W2");
+        ZOLKA_AddThread(&waker, 1, 0, "WAKE");
+    });
+    const uint64_t start_ns = sim::now_ns();
+    sim::run_for_ms(30);
+    EXPECT_GT(board_time::samples, 0u);
+    EXPECT_EQ(board_time::went_back, 0u);
+    EXPECT_LE(board_time::last_seen_ns, sim::now_ns());
+    // Stopped at the first basic block at or past the 30 ms asked for.
+    EXPECT_GE(sim::now_ns() - start_ns, 30000000u);
+    EXPECT_LT(sim::now_ns() - start_ns, 30010000u);
+}
