@@ -70,10 +70,12 @@ struct CpuState {
 CpuState cpu;
 bool frozen = true;
 uint64_t held_cycles = 0;   // the counter while frozen, and during a switch of host stacks
+// Never destroyed: a timer that is itself a static object (the LED watch's)
+// may be destroyed after this list would be, and takes itself off it then.
 std::vector<Timer*>& timers()
 {
-    static std::vector<Timer*> all;
-    return all;
+    static std::vector<Timer*>* all = new std::vector<Timer*>;
+    return *all;
 }
 
 const char* exception_name(uint32_t e)
