@@ -5,7 +5,7 @@
 #include "stall_detector.h"
 
 #include <signal.h>
-#include <sys/time.h>
+#include <time.h>
 
 #include "sim_log.h"
 #include "virtual_cpu.h"
@@ -38,16 +38,28 @@ void on_alarm(int)
 
 void stall_detector_excuse(bool waiting) { excused = waiting ? 1 : 0; }
 
+// A POSIX timer rather than an interval timer: interval timers outlive
+// execve, so the one of a board that restarts itself after a hard reset would
+// fire in the new process before it has a handler, and SIGALRM's default
+// action would end the board without a word. A POSIX timer ends with the exec.
 void start_stall_detector()
 {
     struct sigaction action {};
     action.sa_handler = &on_alarm;
     action.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &action, nullptr);
-    itimerval interval{};
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    timer_t timer;
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+        log("no stall detector: cannot create its timer");
+        return;
+    }
+    itimerspec interval{};
     interval.it_interval.tv_sec = 1;
     interval.it_value.tv_sec = 1;
-    setitimer(ITIMER_REAL, &interval, nullptr);
+    timer_settime(timer, 0, &interval, nullptr);
 }
 
 } // namespace sim

@@ -1,7 +1,11 @@
 // The reset controller: a request with the key restarts the board through
 // the runner's restart handler; a request without the key, or with no
-// request bit, changes nothing; a run that cannot restart stops.
+// request bit, changes nothing; a run that cannot restart stops; a board
+// restarted by exec is not ended by the timer of its stall detector.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "harness.h"
 #include "models/reset_controller.h"
 #include "msp432_registers.h"
+#include "stall_detector.h"
 
 namespace {
 
@@ -44,6 +49,24 @@ TEST(ResetControllerDeathTest, ARunThatCannotRestartStops)
             sim::run_for_ms(1);
         },
         testing::ExitedWithCode(70), "requested a chip reset, and this run cannot restart the board");
+}
+
+// A board restarts itself by exec. Its stall detector's timer must end with
+// the exec: a timer that lived on would signal the new program before it has
+// a handler, and the signal's default action would end it without a word.
+TEST(ResetController, AnExecAfterTheStallDetectorStartsIsNotEndedByItsTimer)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sim::start_stall_detector();
+        execl("/bin/sleep", "sleep", "2.5", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "exit status");
 }
 
 } // namespace
