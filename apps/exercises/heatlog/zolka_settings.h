@@ -1,19 +1,11 @@
-// Heatlog's kernel: as Heatqueue's, with FIFOs of sixteen words that overwrite the oldest.
+// Heatlog's kernel: Heatqueue's, with FIFOs of sixteen words that overwrite the oldest.
 #pragma once
-#include "zolka_rules.h"
+#include "../heatqueue/heatqueue_kernel.h"
 
 namespace zolka_settings {
-using namespace zolka_rules;
-constexpr Kernel kKernel{
-    .thread_slots = 6,
-    .max_live_threads = 6,
-    .stack_words = 1024,
-    .periodic_events = 6,
-    .tick_reload = TickReload::Fixed48000,
-    .vector_table = VectorTable::None,
-    .priorities = Priorities::None,
-    .scheduler = Scheduler::RoundRobinReady,
-    .ring_insert = RingInsert::Append,
-    .fifo = Fifo::KeepSixteen,
-};
+constexpr zolka_rules::Kernel kKernel = [] {
+    zolka_rules::Kernel kernel = heatqueue::kKernel;
+    kernel.fifo = zolka_rules::Fifo::KeepSixteen;
+    return kernel;
+}();
 } // namespace zolka_settings
