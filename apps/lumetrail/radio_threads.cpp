@@ -17,9 +17,13 @@ uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
 
 // Host: takes a sound record of client slot i into the game. The address
 // stays the one the client joined from; a direction other than the four
-// unit steps leaves the player's direction as it was.
+// unit steps leaves the player's direction as it was. An acknowledgement is
+// no play record: it belongs to the end of the game before (a client whose
+// answer was lost repeats it, with its old direction, until the restart
+// reaches it), so a new game takes none of it.
 void ApplyClientRecord(uint32_t i, const SpecificPlayerInfo_t& record)
 {
+    if (record.acknowledge != 0) return;
     game.clients[i] = record;
     game.clients[i].IP_address = joinedAddress[i];
     if (IsUnitStep(record.velocityX, record.velocityY)) {

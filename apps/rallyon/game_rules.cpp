@@ -224,6 +224,19 @@ uint16_t CountLive(const Ball_t* balls, uint32_t count)
     return live;
 }
 
+bool SquareDrawn(const PrevBall_t& drawn) { return drawn.CenterX != 0 && drawn.CenterY != 0; }
+
+bool SlotFree(const Ball_t& ball, const PrevBall_t& drawn) { return ball.alive == 0 && !SquareDrawn(drawn); }
+
+uint16_t CountTaken(const Ball_t* balls, const PrevBall_t* drawn, uint32_t count)
+{
+    uint16_t taken = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!SlotFree(balls[i], drawn[i])) ++taken;
+    }
+    return taken;
+}
+
 // ---- Screen clipping -----------------------------------------------------------------------
 
 bool ClipToScreen(int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1)

@@ -70,6 +70,15 @@ int16_t RobotPush(uint8_t clienthit);
 uint8_t LoserByDamage(uint8_t hostdamage, uint8_t clientdamage);
 // Live slots among `count`.
 uint16_t CountLive(const Ball_t* balls, uint32_t count);
+// Whether a square is still on the screen for a slot: both coordinates of its
+// last drawn place non-zero (the drawing pass erases only such a square).
+bool SquareDrawn(const PrevBall_t& drawn);
+// A slot takes a new projectile only once its projectile has ended and the
+// drawing pass has erased its last square: a projectile launched into it
+// before would overwrite where that square is, and it would stay for good.
+bool SlotFree(const Ball_t& ball, const PrevBall_t& drawn);
+// Slots among `count` that are not free.
+uint16_t CountTaken(const Ball_t* balls, const PrevBall_t* drawn, uint32_t count);
 
 // ---- Screen clipping ------------------------------------------------------------------------
 // A rectangle (inclusive) cut to the screen; false when none of it is on it.

@@ -4,11 +4,12 @@
 // reading back the pixel just ahead of each projectile.
 //
 // A slot is claimed and filled in one critical section by the mover that
-// owns it, and freed (with its mover ended) in one by the drawing pass, so
-// the live count is simply the live slots. The generator adds a mover only
-// while the live slots and the movers not yet started leave a slot free, so
-// every mover finds one; a mover that finds no fire event left to serve ends
-// without touching a slot.
+// owns it, and ended (with its mover) in one by the drawing pass, so the live
+// count is simply the live slots. An ended slot is free again only once the
+// next drawing pass has erased its last square. The generator adds a mover
+// only while the slots taken and the movers not yet started leave a slot
+// free, so every mover finds one; a mover that finds no fire event left to
+// serve ends without touching a slot.
 #include "LCD.h"
 #include "driverlib.h"
 #include "game_rules.h"
@@ -61,7 +62,7 @@ bool ClientFirePending(void) { return tempfire < Player[0].fire; }
 void AddMover(void)
 {
     const int32_t state = StartCriticalSection();
-    if (LiveProjectiles() + startingMovers < MAX_NUM_OF_BALLS &&
+    if (CountTaken(Ball, PrevBall, MAX_NUM_OF_BALLS) + startingMovers < MAX_NUM_OF_BALLS &&
         ZOLKA_AddThread(MoveBall, kMoverPriority, "MovBall") == NO_ERROR) {
         ++startingMovers;
     }
@@ -150,7 +151,7 @@ void MoveBall(void)
     const int32_t state = StartCriticalSection();
     if (startingMovers > 0) --startingMovers;
     uint32_t slot = 0;
-    while (slot < MAX_NUM_OF_BALLS && Ball[slot].alive == 1) ++slot;
+    while (slot < MAX_NUM_OF_BALLS && !SlotFree(Ball[slot], PrevBall[slot])) ++slot;
     bool serving = slot < MAX_NUM_OF_BALLS;
     if (serving && HostFirePending()) {
         // Every pending fire event of the host goes with this one projectile.
@@ -186,7 +187,7 @@ void MoveBall(void)
 
 void UpdateBallOnScreen(Ball_t* currentBall, PrevBall_t* PBall)
 {
-    if (PBall->CenterX != 0 && PBall->CenterY != 0) Square(currentBall, PBall->CenterX, PBall->CenterY, BACKGROUND);
+    if (SquareDrawn(*PBall)) Square(currentBall, PBall->CenterX, PBall->CenterY, BACKGROUND);
     if (LeavesField(currentBall)) {
         EndProjectile(currentBall);
     } else {
@@ -208,7 +209,7 @@ void ProjectileStep(uint32_t slot)
     PrevBall_t* drawn = &PrevBall[slot];
     if (ball->alive == 1) {
         UpdateBallOnScreen(ball, drawn);
-    } else if (drawn->CenterX != 0 && drawn->CenterY != 0) {
+    } else if (SquareDrawn(*drawn)) {
         Square(ball, drawn->CenterX, drawn->CenterY, BACKGROUND);
         *drawn = {0, 0};
     }

@@ -140,4 +140,62 @@ TEST(LumetrailHost, DuringPlayThePenReadsNoTouchAndTheRestartButtonIsKept)
     EXPECT_EQ(game.alive, 3);
 }
 
+TEST(LumetrailHost, AfterARestartEveryHeadStartsAgainWhateverAcknowledgementsWait)
+{
+    AirSocket first(kClient0);
+    AirSocket second(kClient1);
+    ASSERT_TRUE(first.ok() && second.ok());
+    HostJoinsBothClients(first, second);
+    // Client 0 steers left until the game ends (nobody else steers).
+    const SpecificPlayerInfo_t left{kClient0, -1, 0, 0, 0, 0, 0};
+    bool ended = false;
+    ASSERT_TRUE(run_until([&] { return ended; }, 30000, [&] {
+        if (board_ms() % 2 == 0) first.send(wifi_settings::kHostAddress, Wire(left));
+        GameState_t state;
+        if (Last(first, &state) && state.gameDone == 1) ended = true;
+        second.take_all();
+    }));
+    // Client 0 never hears the answer to its acknowledgement, so it repeats it,
+    // with its last direction, every 50 ms until the restart reaches it; client
+    // 1 acknowledges until answered. They queue while the host waits for P4.4.
+    const SpecificPlayerInfo_t ack0{kClient0, -1, 0, 0, 0, 1, 0};
+    const SpecificPlayerInfo_t ack1{kClient1, -1, 0, 0, 0, 1, 1};
+    bool answered1 = false;
+    bool restarted = false;
+    const auto acknowledge = [&] {
+        if (board_ms() % 50 == 0) first.send(wifi_settings::kHostAddress, Wire(ack0));
+        if (board_ms() % 50 == 0 && !answered1) second.send(wifi_settings::kHostAddress, Wire(ack1));
+        for (const std::vector<uint8_t>& d : first.take_all()) {
+            GameState_t state;
+            if (d.size() != sizeof state) continue;
+            std::memcpy(&state, d.data(), sizeof state);
+            if (state.ready == 1 && state.gameDone == 0) restarted = true;
+        }
+        GameState_t state;
+        if (Last(second, &state) && state.clients[1].acknowledge == 1) answered1 = true;
+    };
+    const uint64_t acknowledging = board_ms();
+    run_until([&] { return board_ms() >= acknowledging + 600; }, 60000, acknowledge);
+    ASSERT_TRUE(answered1);
+    EXPECT_EQ(game.gameDone, 1) << "the host waits for P4.4";
+    sim::io::press(sim::io::Button::Up);
+    run_until([&] { return false; }, board_ms() + 30, acknowledge);
+    sim::io::release(sim::io::Button::Up);
+    // Acknowledgements already on their way still come in after the restart.
+    ASSERT_TRUE(run_until([&] { return restarted; }, board_ms() + 1000, acknowledge));
+    run_until([&] { return false; }, board_ms() + 100, acknowledge);
+    run_until([] { return game.players[1].positionY > 80 + 20 || game.players[1].positionX != 260; },
+              board_ms() + 2000);
+
+    // Blue starts down from (260, 80) as at every start, green left from (260, 160).
+    EXPECT_EQ(game.players[1].velocityX, 0);
+    EXPECT_EQ(game.players[1].velocityY, 1);
+    EXPECT_EQ(game.players[1].positionX, 260);
+    EXPECT_EQ(game.players[1].positionY, 80 + 21);
+    EXPECT_EQ(game.players[2].velocityX, -1);
+    EXPECT_EQ(game.players[2].velocityY, 0);
+    EXPECT_EQ(game.players[2].positionY, 160);
+    EXPECT_EQ(game.alive, 3);
+}
+
 } // namespace

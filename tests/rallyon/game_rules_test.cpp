@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 // The C library's pause() shares its name with the game's charge flag, which
@@ -478,6 +479,33 @@ TEST(ReceivedRecords, CountLiveSlotsOnly)
     balls[3].alive = 1;
     balls[5].alive = 2;
     EXPECT_EQ(CountLive(balls, MAX_NUM_OF_BALLS), 2);
+}
+
+TEST(Projectiles, ASlotIsFreeOnlyOnceItsLastSquareIsErased)
+{
+    struct Case {
+        uint8_t alive;
+        PrevBall_t drawn;
+        bool free;
+    };
+    const Case cases[] = {
+        {0, {0, 0}, true},        // ended and erased
+        {0, {221, 181}, false},   // ended, its square still on the screen
+        {1, {0, 0}, false},       // flying
+        {1, {221, 181}, false},
+        {0, {221, 0}, true},      // a place with a zero coordinate is never erased: nothing waits
+        {0, {0, 181}, true},
+    };
+    Ball_t balls[std::size(cases)]{};
+    PrevBall_t drawn[std::size(cases)]{};
+    uint16_t taken = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        balls[i].alive = cases[i].alive;
+        drawn[i] = cases[i].drawn;
+        EXPECT_EQ(SlotFree(balls[i], drawn[i]), cases[i].free) << i;
+        if (!cases[i].free) ++taken;
+    }
+    EXPECT_EQ(CountTaken(balls, drawn, std::size(cases)), taken);
 }
 
 } // namespace

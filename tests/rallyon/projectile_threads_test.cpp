@@ -96,6 +96,48 @@ TEST(ProjectileThreads, AMoverThatFindsNoSlotEndsAndTheEventWaits)
     EXPECT_EQ(Player[1].fakefire, 0u) << "the fire event is still pending";
 }
 
+// The drawing pass of slot 0 once the display is up, then one more host shot.
+void EraseThenFireAgain(void)
+{
+    LCD_Init(false);
+    sleep(20);
+    ProjectileStep(0);
+    Player[1].fire = Player[1].fire + 1;
+    ZOLKA_AddThread(MoveBall, 5, "MovBall");
+    for (;;) {
+        sleep(1000);
+    }
+}
+
+TEST(ProjectileThreads, ASlotWhoseLastSquareIsNotErasedYetIsPassedOver)
+{
+    // Slot 0's projectile has just hit: the pass that found the hit drew its
+    // square at (221, 181), which the next drawing pass erases.
+    kernel_test::boot([] {
+        AtRest();
+        Ball[0] = {221, 181, 0xFFFF, 8, 0, 0, 0, PLAIN, 0, FROM_HOST};
+        PrevBall[0] = {221, 181};
+        Player[1].fire = 1;
+        Snapshot();
+        ZOLKA_AddThread(MoveBall, 5, "MovBall");
+        ZOLKA_AddThread(EraseThenFireAgain, 4, "Drawer");
+        ZOLKA_AddThread(&kernel_test::spin_forever, kIdle, "idle");
+    });
+    sim::run_for_ms(10);
+    EXPECT_EQ(std::memcmp(&before[0], &Ball[0], sizeof before[0]), 0) << "the ended slot is left alone";
+    EXPECT_EQ(PrevBall[0].CenterX, 221) << "so its square is still erased where it is";
+    EXPECT_EQ(PrevBall[0].CenterY, 181);
+    EXPECT_EQ(Ball[1].alive, 1) << "the shot takes the next free slot";
+    EXPECT_EQ(Ball[1].origin, FROM_HOST);
+    EXPECT_EQ(Player[1].fakefire, 1u);
+
+    // Once the drawing pass has erased it, the slot takes shots again.
+    for (int ms = 0; ms < 2000 && Ball[0].alive == 0; ms += 10) sim::run_for_ms(10);
+    EXPECT_EQ(Ball[0].alive, 1);
+    EXPECT_EQ(Player[1].fakefire, 2u);
+    EXPECT_EQ(LiveProjectiles(), 2);
+}
+
 TEST(ProjectileThreads, TwelveFlyTheRestWaitAndEachHasOneMover)
 {
     kernel_test::boot([] {
