@@ -11,6 +11,11 @@
 //   client  records with joined 1 and acknowledge 1 until a board arrives;
 //   host    sends the board to every record that asks for it, in the join
 //           and during play.
+// Either board may be restarted at any point: a freshly started host takes a
+// record that asks for the board as a join already answered (the client was
+// answered by the host's life before and waits for a board), and a host in
+// play answers a join record as at the join (the client was restarted), so
+// the two boards always come to a game.
 #include <cstring>
 #include <ctime>
 #include <cstdlib>
@@ -52,6 +57,14 @@ bool ReceiveClientRecord(void)
     if (ReceiveWholeRecord(Bytes(&received), sizeof received) < 0) return false;
     TakeClientRecord(received, &clientSpecific);
     if (AsksForBoard(clientSpecific)) SendBoard();
+    if (AsksToJoin(clientSpecific)) {
+        GameState_t answer;
+        const int32_t state = StartCriticalSection();
+        answer = GState;
+        EndCriticalSection(state);
+        answer.player.acknowledge = 1;
+        SendState(&answer);
+    }
     return true;
 }
 
@@ -71,18 +84,19 @@ void CreateGame(void)
     clientAddress = received.IP_address;
     clientSpecific.IP_address = clientAddress;
     TakeClientRecord(received, &clientSpecific);
-    while (!AsksToJoin(clientSpecific)) {
+    while (!AsksToJoin(clientSpecific) && !AsksForBoard(clientSpecific)) {
         if (ReceiveWholeRecord(Bytes(&received), sizeof received) == 0) TakeClientRecord(received, &clientSpecific);
     }
 
     GState.player.acknowledge = 1;
     LCD_Text(160, 120, reinterpret_cast<const uint8_t*>("Connected_H"), PLAYER_BLUE);
-    SendState(&GState);
+    // A client that asks for the board already had its answer: it goes
+    // straight on to the board.
+    if (AsksToJoin(clientSpecific)) SendState(&GState);
     // Every further join record means the answer was lost: answer again.
-    for (;;) {
+    while (clientSpecific.acknowledge == 0) {
         if (ReceiveWholeRecord(Bytes(&received), sizeof received) < 0) continue;
         TakeClientRecord(received, &clientSpecific);
-        if (clientSpecific.acknowledge != 0) break;
         if (AsksToJoin(clientSpecific)) SendState(&GState);
     }
 

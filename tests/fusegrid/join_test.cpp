@@ -261,3 +261,80 @@ TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// Restarts at any point: a host started afresh while the client waits for a
+// board (after its join or after a game), and a client started afresh while
+// the host plays. In each the two boards come to a game.
+
+TEST(Restarts, AFreshHostSendsTheBoardToAClientThatWaitsForOne)
+{
+    const uint32_t client = host_number(153);
+    AirSocket socket(client);
+    ASSERT_TRUE(socket.ok());
+    BootInRole(Host, CreateGame);
+    ASSERT_TRUE(run_until([] { return up; }, 5000));
+    // The client was answered by the host before its restart: it only asks for the board.
+    const SpecificPlayerInfo_t ask = ClientRecord(client, 1, 1);
+    Board_t board = {};
+    bool boarded = false;
+    uint64_t next_ms = 0;
+    ASSERT_TRUE(run_until([&] { return boarded; }, 20000, [&] {
+        for (const auto& d : socket.take_all()) {
+            if (d.size() != sizeof(Board_t)) continue;
+            std::memcpy(board, d.data(), sizeof board);
+            boarded = true;
+        }
+        if (board_ms() >= next_ms) {
+            socket.send(wifi_settings::kHostAddress, Bytes(&ask, sizeof ask));
+            next_ms = board_ms() + 50;
+        }
+    })) << "host and client wait for each other";
+    ASSERT_TRUE(run_until([] { return kernel_test::thread_named("SendDataToClient") != nullptr; }, 20000));
+    EXPECT_EQ(clientAddress, client);
+    EXPECT_EQ(std::memcmp(board, bricks, sizeof board), 0) << "the board it plays on";
+}
+
+TEST(Restarts, AHostInPlayAnswersAClientStartedAfreshAndSendsItTheBoard)
+{
+    const uint32_t client = host_number(154);
+    AirSocket socket(client);
+    ASSERT_TRUE(socket.ok());
+    BootInRole(Host, CreateGame);
+    ASSERT_TRUE(run_until([] { return up; }, 5000));
+    ASSERT_TRUE(JoinHost(socket, client));
+    sim::run_for_ms(200);
+    socket.take_all();
+    ASSERT_NE(kernel_test::thread_named("SendDataToClient"), nullptr);
+
+    // The client board restarts: from its role screen it joins again, as at
+    // power-up, taking only a state that answers its join as the answer.
+    const SpecificPlayerInfo_t join = ClientRecord(client, 1, 0);
+    const SpecificPlayerInfo_t ask = ClientRecord(client, 1, 1);
+    bool answered = false, boarded = false;
+    Board_t board = {};
+    uint64_t next_ms = 0;
+    ASSERT_TRUE(run_until([&] { return boarded; }, board_ms() + 5000, [&] {
+        for (const auto& d : socket.take_all()) {
+            if (d.size() == sizeof(GameState_t)) {
+                GameState_t s;
+                std::memcpy(&s, d.data(), sizeof s);
+                if (s.player.acknowledge) answered = true;
+            } else if (d.size() == sizeof(Board_t) && answered) {
+                std::memcpy(board, d.data(), sizeof board);
+                boarded = true;
+            }
+        }
+        if (board_ms() >= next_ms) {
+            const SpecificPlayerInfo_t& r = answered ? ask : join;
+            socket.send(wifi_settings::kHostAddress, Bytes(&r, sizeof r));
+            next_ms = board_ms() + 50;
+        }
+    })) << (answered ? "the board never came" : "the restarted client is never answered");
+    EXPECT_EQ(std::memcmp(board, bricks, sizeof board), 0) << "the board the host plays on";
+    EXPECT_NE(kernel_test::thread_named("SendDataToClient"), nullptr) << "the host plays on";
+    EXPECT_EQ(GState.player.acknowledge, 0) << "play records do not answer a join";
+}
+
+} // namespace
