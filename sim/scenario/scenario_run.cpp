@@ -1,6 +1,9 @@
 // Running one board's steps on the board of this process.
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -29,16 +32,31 @@ std::string hex(uint16_t colour)
 
 double board_ms() { return static_cast<double>(now_ns()) / 1e6; }
 
-// The screen as the text reader sees it, read again only when it changed.
+// The screen as the text reader sees it, read again only when it changed,
+// and then only where it changed. With ZOLKA_SCREEN_TEXT_PICTURES naming a
+// folder, every picture read that differs from the one before is kept there
+// as <process>-<read>.png, for bench/screen_text_sameness.sh to read again
+// with the exhaustive search.
 struct TextCache {
     uint64_t version = UINT64_MAX;
+    ScreenTextReader reader{AsciiLib};
     std::vector<ScreenText> lines;
+    const char* keep_in = std::getenv("ZOLKA_SCREEN_TEXT_PICTURES");
+    uint32_t kept = 0;
+    std::vector<uint16_t> last_kept;
     const std::vector<ScreenText>& get()
     {
         const DisplayController& display = board().display;
         if (display.picture_version() != version) {
             version = display.picture_version();
-            lines = read_screen_text(display.picture(), AsciiLib);
+            const Picture picture = display.picture();
+            lines = reader.read(picture);
+            if (keep_in != nullptr && picture.pixels != last_kept) {
+                last_kept = picture.pixels;
+                char name[64];
+                std::snprintf(name, sizeof name, "/%d-%06u.png", static_cast<int>(getpid()), kept++);
+                write_png(keep_in + std::string(name), picture);
+            }
         }
         return lines;
     }
