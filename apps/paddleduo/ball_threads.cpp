@@ -94,9 +94,15 @@ void MoveBall(void)
     }
 
     for (;;) {
-        if (StepBall(ball, player_1.currentCenter, player_2.currentCenter, LEDScores) == BallStep::Left) {
+        // A point goes onto a pair of empty bars first, and from there onto
+        // the score bars in the critical section that frees the slot: several
+        // movers score, and each change of a bar must read the bar it changes.
+        uint8_t scored[2] = {0, 0};
+        if (StepBall(ball, player_1.currentCenter, player_2.currentCenter, scored) == BallStep::Left) {
             // The count and the slot go together, so they never disagree.
             const int32_t mask = StartCriticalSection();
+            if (scored[0] != 0) LEDScores[0] = AddClientPoint(LEDScores[0]);
+            if (scored[1] != 0) LEDScores[1] = AddHostPoint(LEDScores[1]);
             LowerBallCount();
             ball->alive = 0;
             EndCriticalSection(mask);

@@ -2,10 +2,13 @@
 // score bars and takes the client's paddle; the client sends its paddle and
 // takes the host's record with every ball row mirrored.
 //
-// A receive during play only takes a record that is already waiting and
+// A receive during play only takes records that are already waiting and
 // holds the link lock for that look alone: an empty wait under the lock would
 // hold up the board's own sends, and the receive thread, more urgent than the
-// drawing and the balls, would keep the processor through it.
+// drawing and the balls, would keep the processor through it. Each side sends
+// faster than the other takes one record a pass, so every pass takes all the
+// records waiting and acts on the newest: the older ones are stale, and left
+// waiting they would build a backlog that shows the other board late.
 #include "game_rules.h"
 #include "paddleduo.h"
 #include "wifi_settings.h"
@@ -18,15 +21,31 @@ constexpr uint32_t kNothingWaitingMs = 1;
 constexpr uint32_t kAfterReceiveMs = 1;
 constexpr uint32_t kAfterStateMs = 5;
 
+// The most records one pass takes: as many as the network processor can hold.
+constexpr uint32_t kMostWaitingRecords = 64;
+
 GameState_t sendState;
 
-long ReceiveUnderLock(void* into, uint16_t size)
+// Takes every record of its size already waiting and keeps in `newest` the
+// last one that `sound` accepts; true when one was kept.
+template <typename Record>
+bool TakeNewestWaiting(Record* newest, bool (*sound)(Record*))
 {
+    bool kept = false;
     ZOLKA_WaitSemaphore(&cc3100);
-    const long result = ReceiveDataIfWaiting(static_cast<uint8_t*>(into), size);
+    for (uint32_t n = 0; n < kMostWaitingRecords; ++n) {
+        Record record;
+        if (ReceiveDataIfWaiting(reinterpret_cast<uint8_t*>(&record), sizeof record) != 0) break;
+        if (!sound(&record)) continue;
+        *newest = record;
+        kept = true;
+    }
     ZOLKA_SignalSemaphore(&cc3100);
-    return result;
+    return kept;
 }
+
+// Every state record is taken; CheckStateRecord makes the newest safe to use.
+bool AnyState(GameState_t*) { return true; }
 } // namespace
 
 void SendDataToClient(void)
@@ -47,11 +66,11 @@ void ReceiveDataFromClient(void)
 {
     for (;;) {
         GeneralPlayerInfo_t paddle;
-        if (ReceiveUnderLock(&paddle, sizeof paddle) != 0) {
+        if (!TakeNewestWaiting(&paddle, CheckPaddleRecord)) {
             sleep(kNothingWaitingMs);
             continue;
         }
-        if (CheckPaddleRecord(&paddle)) player_2 = paddle;
+        player_2 = paddle;
         sleep(kAfterPaddleMs);
     }
 }
@@ -69,9 +88,9 @@ void SendDataToHost(void)
 void ReceiveDataFromHost(void)
 {
     for (;;) {
-        const long result = ReceiveUnderLock(&receivedState, sizeof receivedState);
+        const bool took = TakeNewestWaiting(&receivedState, AnyState);
         sleep(kAfterReceiveMs);
-        if (result != 0) continue;
+        if (!took) continue;
         CheckStateRecord(&receivedState, LEDScores);
         player_2 = receivedState.players[0];
         LEDScores[0] = receivedState.LEDScores[0];
