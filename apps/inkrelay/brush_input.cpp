@@ -12,6 +12,20 @@ constexpr uint32_t kJoystickPeriodMs = 10;
 constexpr uint32_t kAccelPeriodMs = 6;
 } // namespace
 
+void AppendOwnStroke(const BrushStroke_t& stroke)
+{
+    // The stack position is shared with the undo button and the clear.
+    const int32_t mask = StartCriticalSection();
+    StrokeCounts counts = OwnCounts();
+    const uint16_t at = counts.stackPos;
+    if (AppendStroke(&counts)) {
+        NoteStored(&ownShown, at);
+        selfQueue.strokes[at] = stroke;
+        SetOwnCounts(counts);
+    }
+    EndCriticalSection(mask);
+}
+
 void ProcessTouch(void)
 {
     for (;;) {
@@ -24,17 +38,7 @@ void ProcessTouch(void)
             ZOLKA_SignalSemaphore(&lcdLock);
             ZOLKA_WaitSemaphore(&globalState);
             BrushStroke_t stroke{};
-            if (TouchToStroke(x, y, state.currentBrush, &stroke)) {
-                // The stack position is shared with the undo button and the clear.
-                const int32_t mask = StartCriticalSection();
-                StrokeCounts counts = OwnCounts();
-                const uint16_t at = counts.stackPos;
-                if (AppendStroke(&counts)) {
-                    selfQueue.strokes[at] = stroke;
-                    SetOwnCounts(counts);
-                }
-                EndCriticalSection(mask);
-            }
+            if (TouchToStroke(x, y, state.currentBrush, &stroke)) AppendOwnStroke(stroke);
             ZOLKA_SignalSemaphore(&globalState);
         }
         sleep(kTouchPeriodMs);

@@ -1,7 +1,9 @@
 // Drawing: Draw owns the screen once the threads run. It draws new strokes as
-// they appear, erases strokes taken back by an undo or a clear and repaints
-// the strokes around them, redraws the whole canvas when the view switches
-// between the own and the peer's drawing, and refreshes the brush panel.
+// they appear, erases strokes taken back by an undo or a clear and paints the
+// strokes that remain again where an erased one was, redraws the whole canvas
+// when the view switches between the own and the peer's drawing (or when a
+// stroke it shows was written over between two of its passes), and refreshes
+// the brush panel.
 
 #include "LCD.h"
 #include "decimal_text.h"
@@ -39,27 +41,48 @@ bool ShownList(const StrokeQueue_t** list, uint16_t* count)
 // Brings the screen in step with one list: draws what was added since the
 // last pass, erases what was taken back (from a copy painted in the canvas
 // colour, never the list's own entry, which a new stroke may already hold)
-// and repaints the strokes around each erased one.
-void FollowList(const StrokeQueue_t& list, volatile uint16_t& count, uint16_t& drawn, uint8_t board)
+// and paints the strokes that remain again where the erased one was.
+void FollowList(const StrokeQueue_t& list, volatile uint16_t& count, ShownStrokes& shown)
 {
-    while (drawn < count) {
-        const BrushStroke_t stroke = list.strokes[drawn];
+    while (shown.drawn < count) {
+        const BrushStroke_t stroke = list.strokes[shown.drawn];
         ZOLKA_WaitSemaphore(&lcdLock);
         DrawStroke(&stroke);
         ZOLKA_SignalSemaphore(&lcdLock);
-        drawn = static_cast<uint16_t>(drawn + 1);
+        shown.drawn = static_cast<uint16_t>(shown.drawn + 1);
     }
-    while (drawn > count) {
-        BrushStroke_t erased = list.strokes[drawn - 1];
+    while (shown.drawn > count) {
+        BrushStroke_t erased = list.strokes[shown.drawn - 1];
         erased.brush.color.c = WHITE_INDEX;
         ZOLKA_WaitSemaphore(&lcdLock);
         DrawStroke(&erased);
         ZOLKA_SignalSemaphore(&lcdLock);
-        RedrawStrokesNear(erased.pos, RepaintDistance(erased.brush.size, board));
-        drawn = static_cast<uint16_t>(drawn - 1);
+        RedrawStrokesNear(StrokeFill(erased));
+        shown.drawn = static_cast<uint16_t>(shown.drawn - 1);
     }
 }
+
+// The canvas drawn from scratch with the shown list, as at a switch of the view.
+void DrawAfresh(uint8_t board)
+{
+    ownShown.rewritten = 0;
+    peerShown.rewritten = 0;
+    DrawBoard();
+    const uint16_t drawn = RedrawStrokes();
+    ownShown.drawn = board == OWN_BOARD ? drawn : state.stackPos;
+    peerShown.drawn = board == PEER_BOARD ? drawn : state.friendStackPos;
+}
+
+void DrawStrokeWithin(const BrushStroke_t* stroke, const StrokeArea& area)
+{
+    const StrokeArea part = StrokeFillWithin(*stroke, area);
+    if (part.empty) return;
+    Fill(part.x0, part.x1, part.y0, part.y1, colorwheel[stroke->brush.color.c]);
+}
 } // namespace
+
+ShownStrokes ownShown;
+ShownStrokes peerShown;
 
 const uint16_t colorwheel[256] = {
 #define W4(i) ColourOfIndex(i), ColourOfIndex(i + 1), ColourOfIndex(i + 2), ColourOfIndex(i + 3)
@@ -99,7 +122,7 @@ void DrawBoard(void)
     ZOLKA_SignalSemaphore(&lcdLock);
 }
 
-void RedrawStrokes(void)
+uint16_t RedrawStrokes(void)
 {
     ZOLKA_WaitSemaphore(&globalState);
     const StrokeQueue_t* list = nullptr;
@@ -110,18 +133,18 @@ void RedrawStrokes(void)
         ZOLKA_SignalSemaphore(&lcdLock);
     }
     ZOLKA_SignalSemaphore(&globalState);
+    return count;
 }
 
-void RedrawStrokesNear(ScreenPos_t pos, int16_t dist)
+void RedrawStrokesNear(const StrokeArea& erased)
 {
+    if (erased.empty) return;
     ZOLKA_WaitSemaphore(&globalState);
     const StrokeQueue_t* list = nullptr;
     uint16_t count = 0;
     if (ShownList(&list, &count)) {
         ZOLKA_WaitSemaphore(&lcdLock);
-        for (uint16_t i = 0; i < count; ++i) {
-            if (IsNear(pos, list->strokes[i].pos, dist)) DrawStroke(&list->strokes[i]);
-        }
+        for (uint16_t i = 0; i < count; ++i) DrawStrokeWithin(&list->strokes[i], erased);
         ZOLKA_SignalSemaphore(&lcdLock);
     }
     ZOLKA_SignalSemaphore(&globalState);
@@ -130,21 +153,17 @@ void RedrawStrokesNear(ScreenPos_t pos, int16_t dist)
 void Draw(void)
 {
     uint8_t prevBoard = kNothingShown;
-    uint16_t lastStackPosition = 0;
-    uint16_t lastFriendStackPosition = 0;
     Brush_t prevBrush{};
     for (;;) {
         const uint8_t board = state.currentBoard;
-        if (board == prevBoard && board == OWN_BOARD) {
-            FollowList(selfQueue, state.stackPos, lastStackPosition, OWN_BOARD);
-        } else if (board == prevBoard && board == PEER_BOARD) {
-            FollowList(friendQueue, state.friendStackPos, lastFriendStackPosition, PEER_BOARD);
-        } else if (board != prevBoard) {
-            DrawBoard();
-            RedrawStrokes();
+        const bool rewritten = (board == OWN_BOARD && ownShown.rewritten) || (board == PEER_BOARD && peerShown.rewritten);
+        if (board != prevBoard || rewritten) {
+            DrawAfresh(board);
             prevBoard = board;
-            lastFriendStackPosition = state.friendStackPos;
-            lastStackPosition = state.stackPos;
+        } else if (board == OWN_BOARD) {
+            FollowList(selfQueue, state.stackPos, ownShown);
+        } else if (board == PEER_BOARD) {
+            FollowList(friendQueue, state.friendStackPos, peerShown);
         }
         const Brush_t brush = state.currentBrush;
         if (brush.color.c != prevBrush.color.c || brush.size != prevBrush.size) {

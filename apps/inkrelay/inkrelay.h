@@ -132,6 +132,8 @@ void ReceiveStroke(void);
 void TakePacket(const Packet_t* packet);
 
 // ---- Brush input (brush_input.cpp) -------------------------------------------------------
+// Stores a stroke at the end of the own list when there is room (the caller holds globalState).
+void AppendOwnStroke(const BrushStroke_t& stroke);
 void ProcessTouch(void);
 void ReadJoystick(void);
 void Accel(void);
@@ -139,9 +141,23 @@ void Accel(void);
 void ClearOwnStrokes(void);
 
 // ---- Drawing (drawing.cpp) ------------------------------------------------------------------
+// What Draw shows of a stroke list: how many of its strokes, and whether a
+// writer has stored a stroke over one of those since (an undo and a new
+// stroke between two of Draw's passes): Draw cannot know what to erase then,
+// and draws the shown list afresh.
+struct ShownStrokes {
+    volatile uint16_t drawn;
+    volatile uint8_t rewritten;
+};
+extern ShownStrokes ownShown;
+extern ShownStrokes peerShown;
 void Draw(void);
 void DrawBoard(void);
-void RedrawStrokes(void);
+// Draws every stroke of the shown list; returns how many it drew.
+uint16_t RedrawStrokes(void);
 void DrawStroke(const BrushStroke_t* stroke);
-void RedrawStrokesNear(ScreenPos_t pos, int16_t dist);
+// Paints the strokes of the shown list again, in order, within `erased`: the
+// square an erase has just painted in the canvas colour.
+struct StrokeArea;
+void RedrawStrokesNear(const StrokeArea& erased);
 void DrawInfo(void);

@@ -69,6 +69,7 @@ void TakePacket(const Packet_t* packet)
     const PeerAction action = CheckPacket(*packet, &stroke);
     uint16_t count = state.friendStackPos;
     if (ApplyPeerAction(action, &count)) {
+        NoteStored(&peerShown, count);
         friendQueue.strokes[count] = stroke;
         count = static_cast<uint16_t>(count + 1);
     }

@@ -12,7 +12,6 @@ constexpr int32_t kFarPushLeftX = -6800;
 constexpr int32_t kFarPushUpY = -8000;
 constexpr int32_t kShakeCount = 14000;
 constexpr uint8_t kPositionLimit = 255;
-constexpr int16_t kPeerRepaintFactor = 4;
 
 int32_t Absolute(int32_t v) { return v < 0 ? -v : v; }
 int32_t Larger(int32_t a, int32_t b) { return a > b ? a : b; }
@@ -147,12 +146,19 @@ bool ApplyPeerAction(PeerAction action, uint16_t* friendStackPos)
     return false;
 }
 
-bool IsNear(ScreenPos_t pos, ScreenPos_t near, int16_t dist)
+void NoteStored(ShownStrokes* shown, uint16_t index)
 {
-    return Absolute(near.x - pos.x) < dist && Absolute(near.y - pos.y) < dist;
+    if (index < shown->drawn) shown->rewritten = 1;
 }
 
-int16_t RepaintDistance(uint8_t size, uint8_t board)
+StrokeArea StrokeFillWithin(const BrushStroke_t& stroke, const StrokeArea& area)
 {
-    return board == PEER_BOARD ? static_cast<int16_t>(size * kPeerRepaintFactor) : static_cast<int16_t>(size);
+    StrokeArea fill = StrokeFill(stroke);
+    if (fill.empty || area.empty) return StrokeArea{0, 0, 0, 0, true};
+    fill.x0 = static_cast<int16_t>(Larger(fill.x0, area.x0));
+    fill.x1 = static_cast<int16_t>(Smaller(fill.x1, area.x1));
+    fill.y0 = static_cast<int16_t>(Larger(fill.y0, area.y0));
+    fill.y1 = static_cast<int16_t>(Smaller(fill.y1, area.y1));
+    fill.empty = fill.x0 > fill.x1 || fill.y0 > fill.y1;
+    return fill;
 }

@@ -63,12 +63,15 @@ PeerAction CheckPacket(const Packet_t& received, BrushStroke_t* stroke);
 // full list drops new strokes only; undos and clears still apply.
 bool ApplyPeerAction(PeerAction action, uint16_t* friendStackPos);
 
-// Whether a stroke at `near` is repainted after erasing one at `pos`: closer
-// than dist in both x and y (canvas coordinates).
-bool IsNear(ScreenPos_t pos, ScreenPos_t near, int16_t dist);
-// The repaint distance after erasing a stroke of this size from the own
-// drawing (its size) or the peer's (four times its size).
-int16_t RepaintDistance(uint8_t size, uint8_t board);
+// Called by a list's writer as it stores a stroke at `index` of that list:
+// a stroke stored over one that Draw still shows marks the list rewritten.
+void NoteStored(ShownStrokes* shown, uint16_t index);
+
+// The part of a stroke's square inside `area` (inclusive); empty when they do
+// not meet. After an erase the strokes that remain are painted again only
+// where the erased stroke was: every one that meets it, so none keeps a hole,
+// and only there, so none covers a later stroke elsewhere.
+StrokeArea StrokeFillWithin(const BrushStroke_t& stroke, const StrokeArea& area);
 
 // colorwheel entry i: (255 - i) x 257, both bytes 255 - i.
 constexpr uint16_t ColourOfIndex(uint8_t index)

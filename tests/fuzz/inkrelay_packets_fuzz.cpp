@@ -12,6 +12,8 @@ GameState_t state;
 StrokeQueue_t selfQueue;
 StrokeQueue_t friendQueue;
 semaphore_t cc3100;
+ShownStrokes ownShown;
+ShownStrokes peerShown;
 void ZOLKA_WaitSemaphore(semaphore_t*) {}
 void ZOLKA_SignalSemaphore(semaphore_t*) {}
 void sleep(uint32_t) {}

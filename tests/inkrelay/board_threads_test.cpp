@@ -1,7 +1,10 @@
 // Inkrelay's drawing thread and peer list on the simulated board: hostile
 // packets (unknown headers, any size and position) draw nothing outside the
 // canvas, a flood that fills the peer list still leaves undo and clear
-// working, and an undo erases its strokes without writing the list.
+// working, an undo erases its strokes without writing the list, and after an
+// undo either view shows exactly the strokes that remain, also when a new
+// stroke comes between the same two passes of the drawing thread.
+#include <string>
 #include <random>
 
 #include "../kernel/kernel_harness.h"
@@ -9,6 +12,7 @@
 #include "board.h"
 #include "board_models.h"
 #include "inkrelay.h"
+#include "stroke_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -157,5 +161,139 @@ TEST(DrawThread, UndoErasesWithoutWritingTheList)
     EXPECT_EQ(selfQueue.strokes[1].brush.color.c, 255);
     EXPECT_EQ(selfQueue.strokes[2].brush.color.c, 255);
 }
+
+// ---- The picture after an undo --------------------------------------------------------------
+
+// A large older stroke A; B, newer, over A's right edge; E, the newest, small,
+// inside A with its centre 20 from A's and away from B; N, elsewhere.
+const BrushStroke_t kA = {{{128}, 64}, {100, 100}};   // x 95..158, y 84..147
+const BrushStroke_t kB = {{{200}, 16}, {130, 100}};   // x 149..164, y 108..123
+const BrushStroke_t kE = {{{255}, 8}, {80, 100}};     // x 103..110, y 112..119
+const BrushStroke_t kN = {{{60}, 8}, {200, 40}};      // x 223..230, y 52..59
+
+uint8_t board_under_test = OWN_BOARD;
+volatile bool swap_now = false;
+volatile bool swapped = false;
+
+BrushStroke_t* ListUnderTest() { return board_under_test == OWN_BOARD ? selfQueue.strokes : friendQueue.strokes; }
+
+// True when the canvas shows `count` strokes of `strokes` painted in order on
+// white; otherwise where it first differs.
+bool CanvasShows(const BrushStroke_t* strokes, uint16_t count, std::string* where)
+{
+    static uint16_t expected[240][320];
+    for (uint32_t y = 16; y <= 219; ++y) {
+        for (uint32_t x = 27; x <= 286; ++x) expected[y][x] = 0xFFFF;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        const StrokeArea a = StrokeFill(strokes[i]);
+        if (a.empty) continue;
+        for (int32_t y = a.y0; y <= a.y1; ++y) {
+            for (int32_t x = a.x0; x <= a.x1; ++x) expected[y][x] = ColourOfIndex(strokes[i].brush.color.c);
+        }
+    }
+    for (uint32_t y = 16; y <= 219; ++y) {
+        for (uint32_t x = 27; x <= 286; ++x) {
+            if (Pixel(x, y) == expected[y][x]) continue;
+            *where = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(Pixel(x, y)) +
+                     ", not " + std::to_string(expected[y][x]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Shows A, B and E in the view under test, drawn as the first pass draws them.
+void BootWithThreeStrokes(void (*feeder)(void))
+{
+    static void (*start_feeder)(void);
+    start_feeder = feeder;
+    kernel_test::boot([] {
+        BrushStroke_t* list = ListUnderTest();
+        list[0] = kA;
+        list[1] = kB;
+        list[2] = kE;
+        if (board_under_test == OWN_BOARD) {
+            state.stackPos = 3;
+            state.lastSentStroke = 3;
+        } else {
+            state.friendStackPos = 3;
+        }
+        StartDrawing(board_under_test);
+        if (start_feeder != nullptr) ZOLKA_AddThread(start_feeder, 5, "feed");
+    });
+    for (int ms = 0; ms < 5000 && !(Pixel(286, 219) == 0xFFFF && Pixel(110, 119) == 0x0000); ms += 10) {
+        sim::run_for_ms(10);
+    }
+    sim::run_for_ms(50);
+}
+
+// The undo and a new stroke, back to back: both between two passes of Draw.
+void UndoThenNewStroke()
+{
+    for (;;) {
+        if (swap_now && !swapped) {
+            if (board_under_test == OWN_BOARD) {
+                const int32_t mask = StartCriticalSection();   // the undo button's handler
+                StrokeCounts counts = OwnCounts();
+                TakeBackStroke(&counts);
+                SetOwnCounts(counts);
+                EndCriticalSection(mask);
+                ZOLKA_WaitSemaphore(&globalState);   // a touch sample
+                AppendOwnStroke(kN);
+                ZOLKA_SignalSemaphore(&globalState);
+            } else {
+                const Packet_t undone{undo, {}};
+                const Packet_t stroke{point, kN};
+                TakePacket(&undone);
+                TakePacket(&stroke);
+            }
+            swapped = true;
+        }
+        sleep(1);
+    }
+}
+
+class UndoPicture : public testing::TestWithParam<uint8_t> {};
+
+TEST_P(UndoPicture, AnUndoLeavesExactlyThePictureOfTheStrokesThatRemain)
+{
+    board_under_test = GetParam();
+    BootWithThreeStrokes(nullptr);
+    std::string where;
+    ASSERT_TRUE(CanvasShows(ListUnderTest(), 3, &where)) << where;
+    if (board_under_test == OWN_BOARD) {
+        state.stackPos = 2;
+    } else {
+        state.friendStackPos = 2;
+    }
+    sim::run_for_ms(100);
+    EXPECT_TRUE(CanvasShows(ListUnderTest(), 2, &where)) << "A and B, with no hole and nothing over B: " << where;
+}
+
+TEST_P(UndoPicture, AnUndoAndANewStrokeBetweenTwoPassesLeaveNoStalePicture)
+{
+    board_under_test = GetParam();
+    BootWithThreeStrokes(UndoThenNewStroke);
+    swap_now = true;
+    while (!swapped) sim::run_for_ms(1);
+    const BrushStroke_t* list = ListUnderTest();
+    ASSERT_EQ(std::memcmp(&list[2], &kN, sizeof kN), 0) << "the new stroke took the undone one's place";
+    // The canvas may be drawn afresh meanwhile; then it must show the list.
+    std::string where;
+    bool shown = false;
+    for (int ms = 0; ms < 3000 && !shown; ms += 50) {
+        sim::run_for_ms(50);
+        shown = CanvasShows(list, 3, &where);
+    }
+    EXPECT_TRUE(shown) << "A, B and the new stroke, without the undone one: " << where;
+    sim::run_for_ms(200);
+    EXPECT_TRUE(CanvasShows(list, 3, &where)) << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, UndoPicture, testing::Values(OWN_BOARD, PEER_BOARD),
+                         [](const testing::TestParamInfo<uint8_t>& info) {
+                             return std::string(info.param == OWN_BOARD ? "Own" : "Peer");
+                         });
 
 } // namespace

@@ -328,20 +328,36 @@ TEST(InkrelayRules, PeerListActions)
     }
 }
 
-TEST(InkrelayRules, RepaintAfterAnErase)
+TEST(InkrelayRules, RepaintedOnlyWhereTheErasedStrokeWas)
 {
-    EXPECT_EQ(RepaintDistance(14, OWN_BOARD), 14);
-    EXPECT_EQ(RepaintDistance(14, PEER_BOARD), 56);
-    EXPECT_EQ(RepaintDistance(64, PEER_BOARD), 256);
+    // An erased size-8 stroke at (80, 100): x 103..110, y 112..119.
+    const StrokeArea erased = StrokeFill({{{255}, 8}, {80, 100}});
+    ASSERT_FALSE(erased.empty);
     struct Case {
-        uint8_t x, y;
-        int16_t dist;
-        bool near;
+        BrushStroke_t stroke;
+        StrokeArea part;
     };
-    const ScreenPos_t at{100, 100};
-    const Case cases[] = {{100, 100, 1, true}, {113, 100, 14, true}, {114, 100, 14, false}, {100, 86, 14, false},
-                          {87, 87, 14, true},  {0, 255, 256, true},  {255, 0, 255, true},   {100, 100, 0, false}};
-    for (const Case& c : cases) EXPECT_EQ(IsNear(at, ScreenPos_t{c.x, c.y}, c.dist), c.near) << int(c.x) << "," << int(c.y);
+    const Case cases[] = {
+        // A larger, older stroke around it, its centre 20 away: the whole erased square.
+        {{{{128}, 64}, {100, 100}}, {103, 110, 112, 119, false}},
+        // One that meets it at a corner: only the corner.
+        {{{{9}, 8}, {86, 106}}, {109, 110, 118, 119, false}},
+        // One beside it: nothing.
+        {{{{9}, 8}, {88, 100}}, {0, 0, 0, 0, true}},
+        // The erased stroke itself, and one of size 0.
+        {{{{255}, 8}, {80, 100}}, {103, 110, 112, 119, false}},
+        {{{{255}, 0}, {80, 100}}, {0, 0, 0, 0, true}},
+    };
+    for (const Case& c : cases) {
+        const StrokeArea part = StrokeFillWithin(c.stroke, erased);
+        EXPECT_EQ(part.empty, c.part.empty) << int(c.stroke.pos.x);
+        if (part.empty || c.part.empty) continue;
+        EXPECT_EQ(part.x0, c.part.x0) << int(c.stroke.pos.x);
+        EXPECT_EQ(part.x1, c.part.x1) << int(c.stroke.pos.x);
+        EXPECT_EQ(part.y0, c.part.y0) << int(c.stroke.pos.x);
+        EXPECT_EQ(part.y1, c.part.y1) << int(c.stroke.pos.x);
+    }
+    EXPECT_TRUE(StrokeFillWithin({{{9}, 8}, {80, 100}}, StrokeArea{0, 0, 0, 0, true}).empty);
 }
 
 } // namespace
