@@ -1,5 +1,6 @@
 #include "bme280.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -144,13 +145,16 @@ void Bme280::update_measurement()
     if (mode != 3 && last_update_ns_ >= first_done) return;   // forced: one measurement
     last_update_ns_ = now;
     const uint8_t osrs_t = regs_[kCtrlMeas] >> 5, osrs_p = (regs_[kCtrlMeas] >> 2) & 7, osrs_h = regs_[kCtrlHum] & 7;
-    const int32_t adc_T = raw_temperature_for(int32_t(std::lround(celsius_ * 100)));
+    // Readings far past what the raw values can reach (each conversion reads
+    // its end there) are clamped before rounding, which would overflow.
+    constexpr double kFar = 1e9;
+    const int32_t adc_T = raw_temperature_for(int32_t(std::lround(std::clamp(celsius_ * 100, -kFar, kFar))));
     const int32_t t_fine = t_fine_of(adc_T);
     put20(regs_, kTemperature, osrs_t ? adc_T : 0x80000);
-    const int32_t adc_P = invert(0, (1 << 20) - 1, false, std::llround(pascal_),
+    const int32_t adc_P = invert(0, (1 << 20) - 1, false, std::llround(std::clamp(pascal_, -kFar, kFar)),
                                  [t_fine](int32_t a) { return int64_t(pascal_of(a, t_fine)); });
     put20(regs_, kPressure, osrs_p ? adc_P : 0x80000);
-    const int32_t adc_H = invert(0, 0xFFFF, true, std::llround(humidity_ * 1024),
+    const int32_t adc_H = invert(0, 0xFFFF, true, std::llround(std::clamp(humidity_ * 1024, -kFar, kFar)),
                                  [t_fine](int32_t a) { return int64_t(humidity_1024_of(a, t_fine)); });
     regs_[kHumidity] = osrs_h ? uint8_t(adc_H >> 8) : 0x80;
     regs_[kHumidity + 1] = osrs_h ? uint8_t(adc_H & 0xFF) : 0x00;

@@ -38,6 +38,11 @@ void put16(std::array<uint8_t, 128>& r, uint8_t at, int16_t v)
     r[at] = static_cast<uint8_t>(v & 0xFF);
     r[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
+
+// A reading past what the 16-bit register holds reads as its end: clamped
+// before rounding, as rounding a value past a long's range is undefined.
+int16_t to_count(double counts) { return static_cast<int16_t>(std::lround(std::clamp(counts, -32768.0, 32767.0))); }
+
 } // namespace
 
 void Bmi160::reset()
@@ -64,13 +69,13 @@ int16_t Bmi160::accel_count(double g) const
     case 0x0C: per_g = 2048; break;
     default: break;
     }
-    return static_cast<int16_t>(std::clamp(std::lround(g * per_g), -32768L, 32767L));
+    return to_count(g * per_g);
 }
 
 int16_t Bmi160::gyro_count(double dps) const
 {
     const double per_dps = 16.4 * double(1u << std::min(regs_[kGyrRange] & 0x07, 4));
-    return static_cast<int16_t>(std::clamp(std::lround(dps * per_dps), -32768L, 32767L));
+    return to_count(dps * per_dps);
 }
 
 // The data registers as of a read that starts now (the part shadows them for
@@ -90,7 +95,7 @@ void Bmi160::latch_data()
     regs_[kSensorTime + 1] = static_cast<uint8_t>(time >> 8);
     regs_[kSensorTime + 2] = static_cast<uint8_t>(time >> 16);
     regs_[kStatus] = static_cast<uint8_t>(0x10 | (a ? 0x80 : 0) | (g ? 0x40 : 0));
-    put16(regs_, kTemperature, static_cast<int16_t>(std::lround((temperature_c_ - 23.0) * 512.0)));
+    put16(regs_, kTemperature, to_count((temperature_c_ - 23.0) * 512.0));
     regs_[kPmuStatus] = static_cast<uint8_t>((accel_mode_ << 4) | ((gyro_running() ? gyro_mode_ : 0) << 2) |
                                              (regs_[kPmuStatus] & 0x03));
     fill_fifo();

@@ -1,5 +1,6 @@
 #include "opt3001.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sim {
@@ -33,7 +34,9 @@ void Opt3001::start_conversion() { conversion_.arm_in(cpu_cycles_for_ns(conversi
 // bits; a fixed range clips at its top and reports the overflow.
 uint16_t Opt3001::result_for(double lux) const
 {
-    const double counts = std::max(lux, 0.0) / 0.01;
+    // No more than the highest range reads (its fraction full at exponent 11):
+    // clamped before rounding, which is undefined past a long's range.
+    const double counts = std::clamp(lux / 0.01, 0.0, 4095.0 * (1u << 11));
     uint32_t exponent = (config_ & kRangeMask) >> 12;
     if ((config_ & kRangeMask) == kAutomaticRange) {
         exponent = 0;

@@ -19,7 +19,8 @@ Tmp007::Tmp007() : WordRegisterTarget(kAddress), conversion_([this] { conversion
 
 uint16_t Tmp007::encode(double celsius)
 {
-    const long code = std::clamp(std::lround(celsius * 32.0), -8192L, 8191L);
+    // Clamped to the 14-bit range before rounding, which is undefined past a long's range.
+    const long code = std::lround(std::clamp(celsius * 32.0, -8192.0, 8191.0));
     return static_cast<uint16_t>((static_cast<uint32_t>(code) & 0x3FFFu) << 2);
 }
 

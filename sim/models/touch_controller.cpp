@@ -137,8 +137,11 @@ void TouchController::touch(double x, double y)
     sequence_y_.clear();
     fixed_bytes_ = false;
     raw_override_ = false;
-    x_ = x;
-    y_ = y;
+    // A pen far off the panel reads as its edge at any distance: held within
+    // a million pixels, so that the conversions' integer steps stay defined.
+    constexpr double kFar = 1e6;
+    x_ = std::clamp(x, -kFar, kFar);
+    y_ = std::clamp(y, -kFar, kFar);
     drive_pen_line();
 }
 

@@ -498,6 +498,25 @@ TEST(LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
     });
     EXPECT_EQ(touch_results, places);
 }
+
+// A pen far off the panel, however far, reads as one just past its edge.
+TEST(LcdDriver, APenFarOffThePanelReadsAsJustPastItsEdge)
+{
+    run([] {
+        touch().set_calibration(sim::panel_inverting(lcd_settings::kBuild));
+        for (const double far : {1e300, -1e300}) {
+            touch().touch(far, far);
+            touch_results.push_back(read_touch());
+            const double just_past = far > 0 ? 1000 : -1000;
+            touch().touch(just_past, just_past);
+            touch_results.push_back(read_touch());
+        }
+        touch().lift();
+    });
+    ASSERT_EQ(touch_results.size(), 4u);
+    EXPECT_EQ(touch_results[0], touch_results[1]);
+    EXPECT_EQ(touch_results[2], touch_results[3]);
+}
 #endif
 
 // The bring-ups that start the display: after BSP_InitBoard the panel is on

@@ -191,6 +191,43 @@ TEST(Bmi160, AxesFollowTheTiltAndTheRotationRate)
     EXPECT_EQ(got.wire.substr(0, 35), "S69W 12 Sr69R 00 E0 P S69W 14 Sr69R");
 }
 
+// A reading far past what a part can report (1e20 of anything) reads as the
+// end of its range on its own side, as a reading just past that end does.
+TEST(Sensors, ReadingsFarPastTheirRangeReadAsItsEnd)
+{
+    struct Case {
+        const char* what;
+        void (*set)(double);
+        Ask ask;
+        int32_t (*read)();
+        uint32_t conversion_ms;
+    };
+    const Case cases[] = {
+        {"light", [](double v) { sim::io::set_light(v); }, Ask::Light, [] { return int32_t{got.light}; }, 110},
+        {"object temperature", [](double v) { sim::io::set_thermopile(25, v); }, Ask::Thermopile,
+         [] { return int32_t{static_cast<int16_t>(got.object)}; }, 270},
+        {"air temperature", [](double v) { sim::io::set_air_temperature(v); }, Ask::Air,
+         [] { return got.centi_celsius; }, 30},
+        {"acceleration", [](double v) { sim::io::set_acceleration(v, 0, 1); }, Ask::Motion,
+         [] { return int32_t{got.accel_x}; }, 0},
+        {"rotation", [](double v) { sim::io::set_rotation(0, 0, v); }, Ask::Motion, [] { return int32_t{got.gyro_z}; }, 0},
+    };
+    bsp_test::boot(&serve);
+    sim::run_for_ms(80);   // the gyroscope's start-up
+    for (const Case& c : cases) {
+        const auto reading = [&c](double value) {
+            c.set(value);
+            sim::run_for_ms(c.conversion_ms);
+            ask(c.ask);
+            return c.read();
+        };
+        for (const double side : {1.0, -1.0}) {
+            const int32_t just_past = reading(side * 1e6);
+            EXPECT_EQ(reading(side * 1e20), just_past) << c.what << " " << side * 1e20;
+        }
+    }
+}
+
 TEST(Opt3001AndTmp007, IdentityTestsPassAndLeaveTheThermopileOff)
 {
     bsp_test::boot(&serve);
