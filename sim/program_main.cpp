@@ -1,4 +1,6 @@
-// The simulator's command line for one board running one program.
+// The simulator's command line for one board running one program, and the
+// scenario runner, which starts a process for each board of a scenario.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +9,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <map>
 #include <vector>
 
 #include <fcntl.h>
@@ -27,14 +28,15 @@
 #include "front_end.h"
 #include "harness.h"
 #include "png_file.h"
-#include "network/network_options.h"
-#include "number_text.h"
+#include "network/loopback_air.h"
+#include "network/own_network.h"
 #include "network/wifi_processor.h"
 #include "host_threads.h"
 #include "led_watch.h"
 #include "models/reset_controller.h"
 #include "pacing.h"
 #include "sim_log.h"
+#include "simulator_options.h"
 #include "vector_table.h"
 #include "virtual_cpu.h"
 
@@ -45,13 +47,15 @@ __attribute__((weak)) const lcd::Build* built_in_display() { return nullptr; }
 
 namespace {
 
-// Slower than this, a board's pacing waits would look like a firmware stall.
-constexpr double kSlowestSpeed = 0.01;
-constexpr double kFastestSpeed = 1'000'000;
-// The board's calendar clock in seconds, with room to count on for centuries.
-constexpr int64_t kLongestSeed = INT64_C(1) << 60;
+// A command line the simulator will not run: one line naming the option or
+// word and the reason, then where to read the rest.
+int refuse_command_line(const std::string& program, const std::string& why)
+{
+    std::fprintf(stderr, "%s\n%s --help lists every option\n", why.c_str(), program.c_str());
+    return 2;
+}
 
-// A command line the simulator will not run: one line naming the option.
+// A run the simulator will not start (a file, a folder, a setting): one line.
 int refuse(const std::string& why)
 {
     std::fprintf(stderr, "%s\n", why.c_str());
@@ -67,39 +71,10 @@ sim::PanelCalibration touch_panel(const std::string& name)
     return sim::panel_inverting(*build);
 }
 
-void usage(const char* program)
-{
-    std::fprintf(stderr,
-                 "usage: %s [--board N] [--run-ms MS] [--realtime | --fast] [--speed X] [--seed N]\n"
-                 "          [--scenario FILE [--as BOARD] [--output DIR]] [network options]\n"
-                 "  --board N              name this board N in the log\n"
-                 "  --run-ms MS            stop after MS milliseconds of virtual time (default: run until stopped)\n"
-                 "  --realtime             keep the board's time from running ahead of the wall clock\n"
-                 "                         (the default for programs with Wi-Fi, whose boards talk in real time)\n"
-                 "  --fast                 run as fast as the host allows\n"
-                 "  --speed X              when paced, run X board milliseconds per wall-clock millisecond\n"
-                 "  --seed N               the board's calendar clock (time()) starts at N seconds\n"
-                 "  --scenario FILE        run the steps of a scenario file, then stop; a scenario for\n"
-                 "                         several boards starts one process per board\n"
-                 "  --as BOARD             run only the steps of this board of the scenario\n"
-                 "  --output DIR           where screenshots go (default: scenario-output/<scenario name>)\n"
-                 "  --window               show the board in a window (LCD, LEDs; mouse and keys as inputs),\n"
-                 "                         in real time\n"
-                 "  --scale S              draw the LCD S times its size in the window (1 to 4, default 2)\n"
-                 "  --screenshot FILE      write the LCD as a PNG when the run ends\n"
-                 "  --window-screenshot FILE  write the window as a PNG when the run ends\n"
-                 "  --touch X,Y            hold the touch pen down at screen position X,Y for the whole run\n"
-                 "  --print-leds           print the RGB LEDs (red, green, blue masks) whenever they change\n"
-                 "  --panel NAME           the touch panel's calibration: own (default: the inverse of the\n"
-                 "                         build's own touch conversion) or reference\n"
-                 "%s",
-                 program, sim::wifi::network_options_usage());
-}
-
 // The boards a runner started. A signal that ends the runner (SIGTERM,
 // SIGINT, SIGHUP) ends them first and waits for them, so none is left running
 // and holding its address; each board also gets SIGTERM should the runner die
-// any other way.
+// any other way. A board already waited for is 0 here.
 constexpr size_t kMostBoards = 64;
 pid_t running_boards[kMostBoards];
 volatile sig_atomic_t running_board_count = 0;
@@ -113,26 +88,49 @@ void signal_default(int signal)
 
 void end_boards_and_exit(int signal)
 {
-    for (sig_atomic_t i = 0; i < running_board_count; ++i) kill(running_boards[i], SIGTERM);
-    for (sig_atomic_t i = 0; i < running_board_count; ++i) waitpid(running_boards[i], nullptr, 0);
+    for (sig_atomic_t i = 0; i < running_board_count; ++i) {
+        if (running_boards[i] > 0) kill(running_boards[i], SIGTERM);
+    }
+    for (sig_atomic_t i = 0; i < running_board_count; ++i) {
+        if (running_boards[i] > 0) waitpid(running_boards[i], nullptr, 0);
+    }
     _exit(128 + signal);
 }
 
-// Starts one process per board of a multi-board scenario, each running its
-// own steps. A board that has passed its steps keeps running (its peers may
-// still need it) until every board has passed, or one has failed; then all stop.
-int run_boards(char** argv, const std::vector<std::string>& own_args, const sim::scenario::Scenario& scenario)
+std::string how_it_ended(int status)
+{
+    if (WIFSIGNALED(status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    }
+    return "ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+// Runs a scenario: one process per board, each running its own steps and
+// reporting its result through a pipe. A board that has passed its steps
+// keeps running (its peers may still need it) until every board has passed,
+// or one has failed; then all stop. A board that ends before then, having
+// passed or not (killed, or stopped by a fatal error), fails the run: its
+// end closes its pipe, which the runner watches all along. The last line is
+// the verdict, the same for one board as for several.
+int run_scenario(char** argv, const std::vector<std::string>& own_args, const sim::scenario::Scenario& scenario)
 {
     struct Running {
         pid_t pid;
         int report_fd;
-        std::string name;
+        std::string name;   // as the runner's lines name it
         bool reported = false;
+        bool ended = false;
     };
     std::vector<Running> boards;
     if (scenario.boards.size() > kMostBoards) {
         std::fprintf(stderr, "%s: at most %zu boards\n", scenario.path.c_str(), kMostBoards);
         return 2;
+    }
+    // Boards on the air get a network of their own before the first starts.
+    if (sim::wifi::board_has_wifi()) {
+        const sim::wifi::OwnNetwork network = sim::wifi::take_own_network();
+        if (!network.refusal.empty()) return refuse(network.refusal);
+        std::printf("network: %s\n", network.description.c_str());
     }
     struct sigaction ending {};
     ending.sa_handler = &end_boards_and_exit;
@@ -140,17 +138,18 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending.sa_mask, signal);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &ending, nullptr);
     const pid_t runner = getpid();
-    // The boards keep step through a table they share (pacing.h).
-    const int lockstep = sim::create_lockstep(static_cast<uint32_t>(scenario.boards.size()));
+    // The boards of several keep step through a table they share (pacing.h).
+    const int lockstep = scenario.multi_board ? sim::create_lockstep(static_cast<uint32_t>(scenario.boards.size())) : -1;
     uint32_t slot = 0;
     for (const sim::scenario::BoardScript& board : scenario.boards) {
         int report[2];
-        if (pipe(report) != 0) {
+        if (pipe2(report, O_CLOEXEC) != 0) {
             std::perror("pipe");
-            return 1;
+            end_boards_and_exit(SIGTERM);
         }
         std::vector<std::string> args = own_args;
-        args.insert(args.end(), {"--as", board.name, "--board", board.name, "--report-fd", std::to_string(report[1])});
+        args.insert(args.end(), {"--as", board.name, "--report-fd", std::to_string(report[1])});
+        if (scenario.multi_board) args.insert(args.end(), {"--board", board.name});
         if (lockstep >= 0) args.insert(args.end(), {"--lockstep", std::to_string(lockstep) + ":" + std::to_string(slot++)});
         args.insert(args.end(), board.options.begin(), board.options.end());
         std::fflush(stdout);
@@ -166,7 +165,8 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
             if (getppid() != runner) _exit(1);
             for (const int signal : {SIGTERM, SIGINT, SIGHUP}) signal_default(signal);
             sigprocmask(SIG_SETMASK, &before, nullptr);
-            close(report[0]);
+            // Only the board's own end of its pipe lives on in it.
+            fcntl(report[1], F_SETFD, 0);
             std::vector<char*> c_args{argv[0]};
             for (std::string& a : args) c_args.push_back(a.data());
             c_args.push_back(nullptr);
@@ -174,38 +174,70 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
             std::perror("cannot start a board");
             _exit(127);
         }
-        if (pid > 0) running_boards[running_board_count++] = pid;
+        if (pid > 0) {
+            running_boards[running_board_count] = pid;
+            running_board_count = running_board_count + 1;
+        }
         sigprocmask(SIG_SETMASK, &before, nullptr);
         close(report[1]);
         if (pid < 0) {
             std::perror("cannot start a board");
             end_boards_and_exit(SIGTERM);
         }
-        boards.push_back({pid, report[0], board.name});
+        boards.push_back({pid, report[0], scenario.multi_board ? "board " + board.name : "board"});
     }
     bool failed = false;
     size_t passed = 0;
     while (!failed && passed < boards.size()) {
         std::vector<pollfd> fds;
-        for (const Running& b : boards) fds.push_back({b.report_fd, static_cast<short>(b.reported ? 0 : POLLIN), 0});
+        for (const Running& b : boards) fds.push_back({b.ended ? -1 : b.report_fd, POLLIN, 0});
         if (poll(fds.data(), fds.size(), -1) < 0) continue;
         for (size_t i = 0; i < boards.size(); ++i) {
-            if (boards[i].reported || fds[i].revents == 0) continue;
-            char result = 0;
-            const bool got = read(boards[i].report_fd, &result, 1) == 1;
-            boards[i].reported = true;
-            const bool ok = got && result == '1';
-            std::printf("board %s: %s\n", boards[i].name.c_str(), ok ? "passed" : "FAILED");
-            if (ok) {
-                ++passed;
-            } else {
+            Running& b = boards[i];
+            if (fds[i].revents == 0) continue;
+            char result[16];
+            const ssize_t got = read(b.report_fd, result, sizeof result);
+            if (got < 0) continue;
+            if (got > 0) {
+                // A board restarted by its chip's reset after passing reports again.
+                if (b.reported) continue;
+                b.reported = true;
+                const bool ok = result[0] == '1';
+                std::printf("%s: %s\n", b.name.c_str(), ok ? "passed" : "FAILED");
+                std::fflush(stdout);
+                if (ok) {
+                    ++passed;
+                } else {
+                    failed = true;
+                }
+                continue;
+            }
+            // The board's process ended: nothing holds its pipe open any more.
+            b.ended = true;
+            int status = 0;
+            waitpid(b.pid, &status, 0);
+            for (sig_atomic_t k = 0; k < running_board_count; ++k) {
+                if (running_boards[k] == b.pid) running_boards[k] = 0;
+            }
+            // A board whose firmware's main returned after it passed leaves its
+            // peers to go on without it.
+            if (b.reported && WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+            if (b.reported && !failed) {
+                std::printf("%s: FAILED: %s after passing its steps, before the run was over\n", b.name.c_str(),
+                            how_it_ended(status).c_str());
+                failed = true;
+            } else if (!b.reported) {
+                std::printf("%s: FAILED: %s before reporting a result\n", b.name.c_str(),
+                            how_it_ended(status).c_str());
                 failed = true;
             }
         }
     }
     for (const Running& b : boards) {
-        kill(b.pid, SIGTERM);
-        waitpid(b.pid, nullptr, 0);
+        if (!b.ended) {
+            kill(b.pid, SIGTERM);
+            waitpid(b.pid, nullptr, 0);
+        }
         close(b.report_fd);
     }
     running_board_count = 0;
@@ -217,17 +249,9 @@ int run_boards(char** argv, const std::vector<std::string>& own_args, const sim:
 // A chip reset restarts this process with the same settings, so the
 // firmware starts again from fresh static state and a fresh network link, as
 // at power-on. A board of a scenario goes on with the step that was running.
-void restart_on_reset(char** argv, int argc, bool in_scenario)
+void restart_on_reset(char** argv, const std::vector<std::string>& words, bool in_scenario)
 {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--resume-step" || arg == "--lockstep-from") && i + 1 < argc) {
-            ++i;
-            continue;
-        }
-        args.emplace_back(arg);
-    }
+    const std::vector<std::string> args = sim::words_without(words, {sim::Option::ResumeStep, sim::Option::LockstepFrom});
     sim::set_restart_handler([argv, args, in_scenario] {
         std::vector<std::string> again = args;
         if (in_scenario) again.insert(again.end(), {"--resume-step", std::to_string(sim::scenario::running_step())});
@@ -246,190 +270,107 @@ void restart_on_reset(char** argv, int argc, bool in_scenario)
 
 int main(int argc, char** argv)
 {
-    uint64_t run_ms = 0;
-    bool realtime = sim::wifi::board_has_wifi();
-    std::string scenario_path, board_name, output_dir;
-    int report_fd = -1;   // where a board of a multi-board scenario reports its result
-    uint32_t first_step = 1;   // a board restarted by a chip reset goes on from its running step
-    int lockstep_fd = -1;  // the table the boards of a scenario keep step through, and this board's place
-    uint32_t lockstep_slot = 0;
-    std::vector<std::string> own_args;   // everything but --as, for the boards of a scenario
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--as" && i + 1 < argc) {
-            board_name = argv[++i];
-            continue;
-        }
-        own_args.push_back(argv[i]);
+    const std::string program = std::filesystem::path(argv[0]).filename().string();
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    sim::SimulatorOptions options;
+    if (const std::optional<std::string> refused = sim::read_options(words, sim::kByUser | sim::kByRunner, options)) {
+        return refuse_command_line(program, *refused);
     }
-    bool window = false;
-    sim::WindowOptions window_options;
-    std::string screenshot;
-    std::string panel = "own";
-    bool touch = false;
-    bool print_leds = false;
-    double touch_x = 0, touch_y = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string error;
-        if (sim::wifi::parse_network_option(i, argc, argv, error)) {
-            if (!error.empty()) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                return 2;
-            }
-        } else if (arg == "--board" && i + 1 < argc) {
-            sim::set_board_label("board " + std::string(argv[++i]));
-        } else if (arg == "--run-ms" && i + 1 < argc) {
-            const std::optional<uint64_t> ms = sim::parse_whole(argv[++i], sim::scenario::kLongestBoardMs);
-            if (!ms || *ms == 0) {
-                return refuse("--run-ms takes board milliseconds from 1 to " +
-                              std::to_string(sim::scenario::kLongestBoardMs) + ", not '" + argv[i] + "'");
-            }
-            run_ms = *ms;
-        } else if (arg == "--realtime") {
-            realtime = true;
-        } else if (arg == "--fast") {
-            realtime = false;
-        } else if (arg == "--speed" && i + 1 < argc) {
-            const std::optional<double> speed = sim::parse_finite(argv[++i]);
-            if (!speed || *speed < kSlowestSpeed || *speed > kFastestSpeed) {
-                return refuse("--speed takes board milliseconds per wall-clock millisecond from " +
-                              std::to_string(kSlowestSpeed).substr(0, 4) + " to " +
-                              std::to_string(static_cast<uint64_t>(kFastestSpeed)) + ", not '" + argv[i] + "'");
-            }
-            sim::set_pacing_speed(*speed);
-        } else if (arg == "--seed" && i + 1 < argc) {
-            const std::optional<int64_t> seed = sim::parse_integer(argv[++i]);
-            if (!seed || *seed < -kLongestSeed || *seed > kLongestSeed) {
-                return refuse("--seed takes whole seconds from " + std::to_string(-kLongestSeed) + " to " +
-                              std::to_string(kLongestSeed) + ", not '" + argv[i] + "'");
-            }
-            sim::set_board_clock_start(*seed);
-        } else if (arg == "--scenario" && i + 1 < argc) {
-            scenario_path = argv[++i];
-        } else if (arg == "--as" && i + 1 < argc) {
-            ++i;
-        } else if (arg == "--resume-step" && i + 1 < argc) {
-            first_step = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (arg == "--lockstep-from" && i + 1 < argc) {
-            sim::set_lockstep_start(std::strtoull(argv[++i], nullptr, 10));
-        } else if (arg == "--report-fd" && i + 1 < argc) {
-            const std::optional<uint64_t> fd = sim::parse_whole(argv[++i], INT32_MAX);
-            if (!fd || fcntl(static_cast<int>(*fd), F_GETFD) < 0) {
-                return refuse(std::string("--report-fd: '") + argv[i] + "' is no open file descriptor");
-            }
-            report_fd = static_cast<int>(*fd);
-        } else if (arg == "--lockstep" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%d:%u", &lockstep_fd, &lockstep_slot) != 2) {
-                usage(argv[0]);
-                return 2;
-            }
-        } else if (arg == "--output" && i + 1 < argc) {
-            output_dir = argv[++i];
-        } else if (arg == "--window") {
-            window = true;
-        } else if (arg == "--scale" && i + 1 < argc) {
-            const std::optional<uint64_t> scale = sim::parse_whole(argv[++i], 4);
-            if (!scale || *scale == 0) return refuse(std::string("--scale takes 1 to 4, not '") + argv[i] + "'");
-            window_options.scale = static_cast<uint32_t>(*scale);
-        } else if (arg == "--screenshot" && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else if (arg == "--window-screenshot" && i + 1 < argc) {
-            window_options.capture_path = argv[++i];
-        } else if (arg == "--touch" && i + 1 < argc) {
-            const std::string xy = argv[++i];
-            const size_t comma = xy.find(',');
-            const std::optional<double> x = sim::parse_finite(xy.substr(0, comma));
-            const std::optional<double> y =
-                comma == std::string::npos ? std::nullopt : sim::parse_finite(xy.substr(comma + 1));
-            if (!x || !y) return refuse("--touch takes X,Y, two finite numbers, not '" + xy + "'");
-            touch = true;
-            touch_x = *x;
-            touch_y = *y;
-        } else if (arg == "--print-leds") {
-            print_leds = true;
-        } else if (arg == "--panel" && i + 1 < argc) {
-            panel = argv[++i];
-            if (panel != "own" && panel != "reference") {
-                usage(argv[0]);
-                return 2;
-            }
-        } else if (arg == "--help" || arg == "-h") {
-            usage(argv[0]);
-            return 0;
-        } else {
-            usage(argv[0]);
-            return 2;
-        }
+    if (options.help) {
+        std::fputs(sim::usage_text(program).c_str(), stdout);
+        return 0;
+    }
+    // A network setting that names no network is refused now, not when the
+    // firmware brings its Wi-Fi up.
+    if (const char* network = std::getenv("ZOLKA_NETWORK"); network != nullptr && !sim::wifi::run_network_named(network)) {
+        return refuse(sim::wifi::no_such_network(network));
+    }
+    if (words.empty()) {
+        std::fprintf(stderr,
+                     "%s: running headless until ended (Ctrl-C); --run-ms MS stops it, --window shows it, "
+                     "--help lists every option\n",
+                     program.c_str());
     }
     std::optional<sim::scenario::Scenario> scenario;
     const sim::scenario::BoardScript* script = nullptr;
-    if (!scenario_path.empty()) {
+    if (!options.scenario.empty()) {
         try {
-            scenario = sim::scenario::load(scenario_path);
+            scenario = sim::scenario::load(options.scenario);
         } catch (const sim::scenario::LoadError& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            return 2;
+            return refuse(e.what());
         }
-        if (output_dir.empty()) {
-            std::string name = scenario_path.substr(scenario_path.find_last_of('/') + 1);
+        if (options.output.empty()) {
+            std::string name = options.scenario.substr(options.scenario.find_last_of('/') + 1);
             name = name.substr(0, name.find('.'));
-            output_dir = "scenario-output/" + name;
+            options.output = "scenario-output/" + name;
         }
         // Every file the run writes goes into this folder: made once, here.
         std::error_code error;
-        std::filesystem::create_directories(output_dir, error);
-        if (error || !std::filesystem::is_directory(output_dir, error)) {
-            return refuse("--output " + output_dir + ": cannot make the folder" +
+        std::filesystem::create_directories(options.output, error);
+        if (error || !std::filesystem::is_directory(options.output, error)) {
+            return refuse("--output " + options.output + ": cannot make the folder" +
                           (error ? ": " + error.message() : std::string()));
         }
-        if (scenario->multi_board && board_name.empty()) {
-            std::vector<std::string> args = own_args;
-            bool has_output = false;
-            for (const std::string& a : args) has_output = has_output || a == "--output";
-            if (!has_output) args.insert(args.end(), {"--output", output_dir});
-            return run_boards(argv, args, *scenario);
+        // Started by a person: run every board, each in a process of its own.
+        if (options.report_fd < 0 && options.as_board.empty()) {
+            std::vector<std::string> args = sim::words_without(words, {sim::Option::As, sim::Option::Output});
+            args.insert(args.end(), {"--output", options.output});
+            return run_scenario(argv, args, *scenario);
         }
         for (const auto& board : scenario->boards) {
-            if (!scenario->multi_board || board.name == board_name) script = &board;
+            if (!scenario->multi_board || board.name == options.as_board) script = &board;
         }
         if (script == nullptr) {
-            std::fprintf(stderr, "%s names no board '%s'\n", scenario_path.c_str(), board_name.c_str());
-            return 2;
+            return refuse(options.scenario + " names no board '" + options.as_board + "'");
+        }
+        if (options.resume_step > script->steps.size()) {
+            return refuse("--resume-step " + std::to_string(options.resume_step) + ": board " + script->name +
+                          " has " + std::to_string(script->steps.size()) + " steps");
         }
     }
+    if (!options.board_label.empty()) sim::set_board_label("board " + options.board_label);
+    if (options.speed) sim::set_pacing_speed(*options.speed);
+    if (options.seed) sim::set_board_clock_start(*options.seed);
+    if (options.ap_name) sim::wifi::set_access_point_name(*options.ap_name);
+    if (options.ap_passphrase) sim::wifi::set_access_point_passphrase(*options.ap_passphrase);
+    sim::wifi::set_faults(options.faults);
+    sim::set_lockstep_start(options.lockstep_from_ns);
     const auto wall_start = std::chrono::steady_clock::now();
-    restart_on_reset(argv, argc, script != nullptr);
+    restart_on_reset(argv, words, script != nullptr);
     sim::power_on(&Reset_Handler);
-    sim::board().touch.set_calibration(touch_panel(panel));
-    if (touch) sim::board().touch.touch(touch_x, touch_y);
-    if (print_leds) sim::watch_rgb_leds();
-    sim::pace_to_wall_clock(realtime);
-    if (lockstep_fd >= 0 && !sim::join_lockstep(lockstep_fd, lockstep_slot)) {
+    sim::board().touch.set_calibration(touch_panel(options.panel));
+    if (options.touch) sim::board().touch.touch(options.touch->first, options.touch->second);
+    if (options.print_leds) sim::watch_rgb_leds();
+    sim::pace_to_wall_clock(options.realtime.value_or(sim::wifi::board_has_wifi()));
+    if (options.lockstep && !sim::join_lockstep(options.lockstep->first, options.lockstep->second)) {
         sim::log("cannot keep step with the other boards of the scenario; running on alone");
     }
     if (script != nullptr) {
-        const bool passed = sim::scenario::run_board(*scenario, *script, output_dir, first_step);
+        const bool passed =
+            sim::scenario::run_board(*scenario, *script, options.output, std::max<uint32_t>(1, options.resume_step));
         std::fflush(stdout);
         std::fflush(stderr);
-        if (report_fd >= 0) {
+        if (options.report_fd >= 0) {
             const char result = passed ? '1' : '0';
-            (void)!write(report_fd, &result, 1);
+            (void)!write(options.report_fd, &result, 1);
             // The other boards may still need this one: it runs on until stopped.
-            while (passed && !sim::main_returned()) sim::run_for_ms(100);
+            while (passed && scenario->multi_board && !sim::main_returned()) sim::run_for_ms(100);
+        } else {
+            std::printf("scenario %s: %s\n", scenario->path.c_str(), passed ? "passed" : "FAILED");
         }
         return passed ? 0 : 1;
     }
-    window_options.run_ms = run_ms;
-    if (window && sim::run_with_window(window_options)) {
+    sim::WindowOptions window_options{options.scale, options.run_ms, options.window_screenshot};
+    if (options.window && sim::run_with_window(window_options)) {
         // The window ran the board until it was closed or the time was up.
-    } else if (window) {
+    } else if (options.window) {
         return 1;
-    } else if (run_ms != 0) {
-        sim::run_for_ms(run_ms);
+    } else if (options.run_ms != 0) {
+        sim::run_for_ms(options.run_ms);
     } else {
         while (!sim::main_returned()) sim::run_for_ms(1000);
     }
-    if (!screenshot.empty() && !sim::write_png(screenshot, sim::board().display.picture())) return 1;
+    if (!options.screenshot.empty() && !sim::write_png(options.screenshot, sim::board().display.picture())) return 1;
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double virtual_ms = static_cast<double>(sim::now_ns()) / 1e6;
     sim::log("stopped after %.0f ms of board time in %.2f s of host time (%.0f board ms per host second)",

@@ -33,7 +33,7 @@ std::optional<RunNetwork> run_network_named(const char* setting)
 {
     if (setting == nullptr) {
         return RunNetwork{kAirPort, "the machine's shared loopback, port " + std::to_string(kAirPort) +
-                                        " (runs not started through scripts/own_network.sh meet there)"};
+                                        " (boards started by hand, without the scenario runner or scripts/own_network.sh, meet there)"};
     }
     const std::string text = setting;
     if (text == "namespace") {
@@ -53,15 +53,18 @@ std::optional<RunNetwork> run_network_named(const char* setting)
     return std::nullopt;
 }
 
+std::string no_such_network(const char* setting)
+{
+    return "ZOLKA_NETWORK='" + std::string(setting) + "' names no network: 'namespace', or 'lane N' with N from 1 to " +
+           std::to_string(kLanes);
+}
+
 const RunNetwork& run_network()
 {
     static const RunNetwork network = [] {
         const char* setting = std::getenv("ZOLKA_NETWORK");
         const std::optional<RunNetwork> named = run_network_named(setting);
-        if (!named) {
-            fatal("ZOLKA_NETWORK='%s' names no network: 'namespace', or 'lane N' with N from 1 to %u", setting,
-                  static_cast<unsigned>(kLanes));
-        }
+        if (!named) fatal("%s", no_such_network(setting).c_str());
         log("simulated air: %s", named->description.c_str());
         return *named;
     }();

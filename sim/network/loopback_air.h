@@ -5,13 +5,14 @@
 // Binding is also how boards in separate processes keep their addresses
 // distinct: an address another board holds cannot be bound again.
 //
-// Each run (a test, ./run.sh) has a network of its own, so runs side by side
-// never meet: scripts/own_network.sh starts it in a network namespace, whose
-// loopback is the run's alone, or, where namespaces are not allowed, in a lane
-// of the machine's loopback: lane N carries the air on loopback port 5001 + N.
-// The script tells the simulator in ZOLKA_NETWORK ("namespace" or "lane N");
-// a run started without it shares the machine's loopback on port 5001. The
-// firmware sees port 5001 and its own addresses either way.
+// Each run (a test, ./run.sh, a scenario) has a network of its own, so runs
+// side by side never meet: the scenario runner (own_network.h) or
+// scripts/own_network.sh starts it in a network namespace, whose loopback is
+// the run's alone, or, where namespaces are not allowed, in a lane of the
+// machine's loopback: lane N carries the air on loopback port 5001 + N. They
+// tell the simulator in ZOLKA_NETWORK ("namespace" or "lane N"); a board
+// started by hand without either shares the machine's loopback on port 5001.
+// The firmware sees port 5001 and its own addresses either way.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,8 @@ struct RunNetwork {
 // The network ZOLKA_NETWORK names (nullptr: unset); nothing for a value that
 // names none.
 std::optional<RunNetwork> run_network_named(const char* setting);
+// Why a ZOLKA_NETWORK value names no network, in one line.
+std::string no_such_network(const char* setting);
 // This run's network, read once from ZOLKA_NETWORK; a value that names no
 // network ends the run with a message.
 const RunNetwork& run_network();

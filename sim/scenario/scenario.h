@@ -32,10 +32,13 @@
 // Every expectation waits up to its `timeout-ms` (default 0: it must hold at
 // once) and, with `during-ms`, must then keep holding that long. A step the
 // runner does not know, a key a step does not take or a key given twice, an
-// empty list of steps, an empty text, a number that is not finite or out of
-// range, a missing reference image, a screenshot file or board name that is
-// not a plain name, and a board option the runner sets itself (--scenario,
-// --output, --report-fd, ...) are errors when the file loads.
+// empty list of steps or colours, an empty text, a number that is not finite
+// or out of range, a reference image that is missing or not a PNG of the
+// screen's size, a screenshot file or board name that is not a plain name,
+// two boards writing one screenshot, a second document, an alias inside its
+// own anchor's value or aliases repeating too much, and a board option the
+// simulator would refuse or that a file may not set (simulator_options.h)
+// are errors when the file loads.
 #pragma once
 #include <cstdint>
 #include <optional>

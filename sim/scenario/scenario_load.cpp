@@ -1,6 +1,9 @@
 // Reading scenario files: every step and key is checked when the file loads.
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include "board_io.h"
 #include "number_text.h"
 #include "scenario/scenario.h"
+#include "simulator_options.h"
 
 namespace sim::scenario {
 namespace {
@@ -79,12 +83,21 @@ uint64_t board_ms_of(const Context& c, const YAML::Node& value, const std::strin
     return whole_of(c, value, what + " (board milliseconds)", kLongestBoardMs);
 }
 
-// A name the runner writes a file by: no folder, no way out of the output folder.
+// A name the runner writes a file by: no folder, no way out of the output
+// folder, and no control character (a NUL would cut the name short).
 void plain_name(const Context& c, const YAML::Node& node, const std::string& name, const std::string& what)
 {
-    const bool ok = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-                    name.find('\\') == std::string::npos;
-    if (!ok) fail(c, node, what + " '" + name + "' must be a plain name, without '/' or '..'");
+    bool ok = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+              name.find('\\') == std::string::npos;
+    std::string shown;   // the name as the message can print it
+    for (const char ch : name) {
+        const bool control = static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F;
+        ok = ok && !control;
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(ch));
+        shown += control ? std::string(escaped) : std::string(1, ch);
+    }
+    if (!ok) fail(c, node, what + " '" + shown + "' must be a plain name, without '/', '..' or control characters");
 }
 
 // Every map of the file, at any depth, names each key once: yaml-cpp keeps
@@ -163,6 +176,34 @@ void pin_of(const Context& c, const YAML::Node& node, Step& s)
     }
     s.port = port;
     s.pin = pin;
+}
+
+// A reference image must be a PNG of the screen's size: a file that is not
+// would only fail the step when the run reaches it.
+void reference_image(const Context& c, const YAML::Node& node, const std::string& name)
+{
+    const std::filesystem::path reference = std::filesystem::path(c.directory) / name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(reference, error)) {
+        fail(c, node, "take-screenshot: no reference image " + reference.string());
+    }
+    // The signature, then the IHDR chunk: its length, name, width and height.
+    std::array<unsigned char, 24> head{};
+    std::ifstream file(reference, std::ios::binary);
+    file.read(reinterpret_cast<char*>(head.data()), head.size());
+    constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool png = file.gcount() == static_cast<std::streamsize>(head.size()) &&
+                     std::equal(kSignature.begin(), kSignature.end(), head.begin()) &&
+                     std::equal(head.begin() + 12, head.begin() + 16, "IHDR");
+    if (!png) fail(c, node, "take-screenshot: the reference image " + reference.string() + " is not a PNG");
+    const auto big_endian = [&head](size_t at) {
+        return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 | head[at + 3];
+    };
+    if (big_endian(16) != 320 || big_endian(20) != 240) {
+        fail(c, node, "take-screenshot: the reference image " + reference.string() + " is " +
+                          std::to_string(big_endian(16)) + " x " + std::to_string(big_endian(20)) +
+                          ", not the screen's 320 x 240");
+    }
 }
 
 const std::set<std::string> kExpectTiming = {"timeout-ms", "during-ms"};
@@ -273,13 +314,7 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
         s.file = get<std::string>(c, args, "file", n);
         plain_name(c, args["file"], s.file, "take-screenshot: file");
         s.compare = maybe<std::string>(c, args, "compare", n).value_or("");
-        if (!s.compare.empty()) {
-            std::error_code error;
-            const std::filesystem::path reference = std::filesystem::path(c.directory) / s.compare;
-            if (!std::filesystem::is_regular_file(reference, error)) {
-                fail(c, args["compare"], "take-screenshot: no reference image " + reference.string());
-            }
-        }
+        if (!s.compare.empty()) reference_image(c, args["compare"], s.compare);
     } else if (n == "expect-text") {
         s.kind = Kind::ExpectText;
         only_keys(c, args, n, with_timing({"text", "x", "y", "colour"}, timed));
@@ -325,6 +360,8 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
         s.x1 = area[2];
         s.y1 = area[3];
         if (!args["colours"] || !args["colours"].IsSequence()) fail(c, args, "expect-region needs a list of colours");
+        // No pixel is in none of no colours: the step could never hold.
+        if (args["colours"].size() == 0) fail(c, args["colours"], "expect-region: 'colours' lists no colour");
         for (const auto& colour : args["colours"]) s.colours.push_back(colour_of(c, colour, n));
         parse_timing(c, args, s);
     } else if (n == "expect-any") {
@@ -362,11 +399,97 @@ std::vector<Step> parse_steps(const Context& c, const YAML::Node& owner, const s
     return steps;
 }
 
-// Options the runner gives each board itself; in a file they would take a
-// board's steps, report or output away from the runner.
-const std::set<std::string> kRunnerOptions = {"--scenario", "--as",     "--output",  "--report-fd", "--lockstep",
-                                              "--board",    "--window", "--help",    "-h",
-                                              "--screenshot", "--window-screenshot"};
+// Every screenshot the boards write goes into one folder: two boards writing
+// the same name would overwrite each other's picture.
+void distinct_screenshots(const Context& c, const std::vector<BoardScript>& scripts)
+{
+    std::map<std::string, std::string> writer;   // file name -> board
+    for (const BoardScript& board : scripts) {
+        for (const Step& s : board.steps) {
+            if (s.kind != Kind::TakeScreenshot) continue;
+            const auto [at, first] = writer.emplace(s.file, board.name);
+            if (!first && at->second != board.name) {
+                throw LoadError(c.path + ":" + std::to_string(s.line) + ": take-screenshot: boards " + at->second +
+                                " and " + board.name + " both write '" + s.file + "'");
+            }
+        }
+    }
+}
+
+// The most values aliases may repeat in a file: far more than any scenario
+// needs, few enough to check at once.
+constexpr uint64_t kMostAliasValues = 100'000;
+
+// Reads the file's events before it is loaded. An alias repeats the value its
+// anchor names wherever it stands, and the checks below walk the file with
+// every alias expanded: an alias inside its own anchor's value would make
+// that walk endless, and aliases of aliases can make a small file expand past
+// any size. Both are refused here, as is a second document in the file
+// (loading reads the first and would drop the rest silently).
+class AliasCheck : public YAML::EventHandler {
+public:
+    explicit AliasCheck(const std::string& path) : path_(path) {}
+
+    void OnDocumentStart(const YAML::Mark& mark) override
+    {
+        if (++documents_ > 1) refuse(mark, "a scenario file holds one YAML document; a second starts here");
+    }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { value(anchor, 1); }
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, const std::string&) override
+    {
+        value(anchor, 1);
+    }
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
+    {
+        open_.push_back({anchor, 1});
+    }
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
+    {
+        open_.push_back({anchor, 1});
+    }
+    void OnSequenceEnd() override { close(); }
+    void OnMapEnd() override { close(); }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override
+    {
+        for (const Open& o : open_) {
+            if (o.anchor == anchor) refuse(mark, "an alias stands inside the value its anchor names: it would repeat for ever");
+        }
+        const uint64_t size = sizes_[anchor];
+        repeated_ += size;
+        if (repeated_ > kMostAliasValues) {
+            refuse(mark, "aliases repeat more than " + std::to_string(kMostAliasValues) + " values");
+        }
+        value(0, size);
+    }
+
+private:
+    struct Open {
+        YAML::anchor_t anchor;
+        uint64_t size;   // values in it so far, itself included
+    };
+    [[noreturn]] void refuse(const YAML::Mark& mark, const std::string& why) const
+    {
+        throw LoadError(path_ + ":" + std::to_string(mark.line + 1) + ": " + why);
+    }
+    void value(YAML::anchor_t anchor, uint64_t size)
+    {
+        if (anchor != 0) sizes_[anchor] = size;
+        if (!open_.empty()) open_.back().size += size;
+    }
+    void close()
+    {
+        const Open done = open_.back();
+        open_.pop_back();
+        value(done.anchor, done.size);
+    }
+
+    std::string path_;
+    int documents_ = 0;
+    std::vector<Open> open_;
+    std::map<YAML::anchor_t, uint64_t> sizes_;
+    uint64_t repeated_ = 0;
+};
 
 Scenario parse(const std::string& path, const std::string& text);
 
@@ -400,6 +523,13 @@ namespace {
 Scenario parse(const std::string& path, const std::string& text)
 {
     Context c{path, std::filesystem::path(path).parent_path().string()};
+    {
+        std::istringstream stream(text);
+        YAML::Parser events(stream);
+        AliasCheck check(path);
+        while (events.HandleNextDocument(check)) {
+        }
+    }
     const YAML::Node root = YAML::Load(text);
     Scenario scenario;
     scenario.path = path;
@@ -416,17 +546,21 @@ Scenario parse(const std::string& path, const std::string& text)
             BoardScript board;
             board.name = item.first.as<std::string>();
             plain_name(c, item.first, board.name, "board");
+            // The runner hands the name on as an option's value (--as, --board).
+            if (board.name[0] == '-') fail(c, item.first, "board '" + board.name + "' must not start with '-'");
             only_keys(c, item.second, "board " + board.name, {"options", "steps"});
             if (item.second["options"]) board.options = get<std::vector<std::string>>(c, item.second, "options", board.name);
-            for (const std::string& option : board.options) {
-                if (kRunnerOptions.count(option)) {
-                    fail(c, item.second["options"], "board " + board.name + ": the runner sets " + option + " itself");
-                }
+            // Read as the board will read them: an option or value the board
+            // would refuse is refused now, with the file's line.
+            SimulatorOptions read;
+            if (const std::optional<std::string> refused = read_options(board.options, kByFile, read)) {
+                fail(c, item.second["options"], "board " + board.name + ": " + *refused);
             }
             board.steps = parse_steps(c, item.second, "board " + board.name);
             scenario.boards.push_back(board);
         }
         if (scenario.boards.empty()) fail(c, root["boards"], "'boards' names no board");
+        distinct_screenshots(c, scenario.boards);
     } else {
         fail(c, root, "a scenario needs 'steps' (one board) or 'boards' (several)");
     }

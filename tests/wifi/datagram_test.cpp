@@ -246,15 +246,9 @@ volatile uint64_t first_record_ms = 0;
 TEST_P(AirFaults, ShapeWhatArrives)
 {
     const FaultCase& c = GetParam();
-    std::vector<std::string> args = {"sim"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    for (int i = 1; i < static_cast<int>(argv.size()); ++i) {
-        std::string error;
-        ASSERT_TRUE(sim::wifi::parse_network_option(i, static_cast<int>(argv.size()), argv.data(), error));
-        ASSERT_EQ(error, "");
-    }
+    sim::SimulatorOptions options;
+    ASSERT_EQ(sim::read_options(c.options, sim::kByUser, options), std::nullopt);
+    sim::wifi::set_faults(options.faults);
     AirSocket host(wifi_settings::kSendTo);
     ASSERT_TRUE(host.ok());
     boot_board([] {
@@ -295,14 +289,11 @@ TEST(AirFaults, BadOptionValuesAreRefused)
         {"--net-drop", "nan"}, {"--net-delay", "0.5:-5"}, {"--net-delay", "0.5:9999999999999999999"},
         {"--net-seed", "-1"}, {"--net-seed", "4294967296"}, {"--net-duplicate", "0.5x"},
     };
-    for (std::vector<std::string> args : bad) {
-        args.insert(args.begin(), "sim");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        int i = 1;
-        std::string error;
-        EXPECT_TRUE(sim::wifi::parse_network_option(i, static_cast<int>(argv.size()), argv.data(), error));
-        EXPECT_NE(error, "") << args[1] << " " << (args.size() > 2 ? args[2] : "");
+    for (const std::vector<std::string>& args : bad) {
+        sim::SimulatorOptions options;
+        const std::optional<std::string> refused = sim::read_options(args, sim::kByUser, options);
+        ASSERT_TRUE(refused.has_value()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_EQ(refused->rfind(args[0], 0), 0u) << *refused;
     }
 }
 

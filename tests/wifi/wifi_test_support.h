@@ -26,7 +26,7 @@
 
 #include "../kernel/kernel_harness.h"
 #include "network/loopback_air.h"
-#include "network/network_options.h"
+#include "simulator_options.h"
 #include "network/wifi_processor.h"
 #include "pacing.h"
 #include "sim_log.h"
