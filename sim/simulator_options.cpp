@@ -98,17 +98,17 @@ std::string* text_of(Option option, SimulatorOptions& o)
 }
 
 // Applies one option's value; returns why it is refused.
-std::optional<std::string> read_value(const OptionSpec& spec, const std::string& value, SimulatorOptions& o)
+std::optional<std::string> read_value(const OptionSpec& row, const std::string& value, SimulatorOptions& o)
 {
-    const std::string name(spec.name);
+    const std::string name(row.name);
     const std::string not_value = ", not '" + value + "'";
-    if (std::string* text = text_of(spec.option, o)) {
+    if (std::string* text = text_of(row.option, o)) {
         // An empty name would name no board, or write no file.
         if (value.empty()) return name + " needs a name, not ''";
         *text = value;
         return std::nullopt;
     }
-    switch (spec.option) {
+    switch (row.option) {
     case Option::RunMs: {
         const std::optional<uint64_t> ms = parse_whole(value, scenario::kLongestBoardMs);
         if (!ms || *ms == 0) {
@@ -229,8 +229,8 @@ std::span<const OptionSpec> option_table() { return kTable; }
 const OptionSpec* find_option(std::string_view name)
 {
     if (name == "-h") name = "--help";
-    for (const OptionSpec& spec : kTable) {
-        if (spec.name == name) return &spec;
+    for (const OptionSpec& row : kTable) {
+        if (row.name == name) return &row;
     }
     return nullptr;
 }
@@ -240,22 +240,22 @@ std::optional<std::string> read_options(const std::vector<std::string>& words, u
 {
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const OptionSpec* spec = find_option(word);
-        if (spec == nullptr) {
+        const OptionSpec* row = find_option(word);
+        if (row == nullptr) {
             if (!word.empty() && word[0] == '-') return "unknown option '" + word + "'";
             return "unexpected word '" + word + "': every option starts with --";
         }
-        const std::string name(spec->name);
-        if ((spec->set_by & set_by) == 0) {
-            if (spec->set_by & kByRunner) return "the runner sets " + name + " itself";
+        const std::string name(row->name);
+        if ((row->set_by & set_by) == 0) {
+            if (row->set_by & kByRunner) return "the runner sets " + name + " itself";
             return name + " is for the command line, not a scenario file";
         }
         std::string value;
-        if (!spec->argument.empty()) {
-            if (i + 1 >= words.size()) return name + " needs a value (" + std::string(spec->argument) + ")";
+        if (!row->argument.empty()) {
+            if (i + 1 >= words.size()) return name + " needs a value (" + std::string(row->argument) + ")";
             value = words[++i];
         }
-        if (std::optional<std::string> refused = read_value(*spec, value, into)) return refused;
+        if (std::optional<std::string> refused = read_value(*row, value, into)) return refused;
     }
     return std::nullopt;
 }
@@ -264,10 +264,10 @@ std::vector<std::string> words_without(const std::vector<std::string>& words, st
 {
     std::vector<std::string> kept;
     for (size_t i = 0; i < words.size(); ++i) {
-        const OptionSpec* spec = find_option(words[i]);
-        const size_t count = spec != nullptr && !spec->argument.empty() && i + 1 < words.size() ? 2 : 1;
+        const OptionSpec* row = find_option(words[i]);
+        const size_t count = row != nullptr && !row->argument.empty() && i + 1 < words.size() ? 2 : 1;
         bool drop = false;
-        for (const Option option : dropped) drop = drop || (spec != nullptr && spec->option == option);
+        for (const Option option : dropped) drop = drop || (row != nullptr && row->option == option);
         if (!drop) kept.insert(kept.end(), words.begin() + static_cast<std::ptrdiff_t>(i),
                                words.begin() + static_cast<std::ptrdiff_t>(i + count));
         i += count - 1;
@@ -281,20 +281,20 @@ std::string usage_text(std::string_view program)
     std::string text = "usage: " + std::string(program) + " [options]\n" +
                        "Runs the program on a simulated board: headless until ended, in a window with --window,\n"
                        "or the steps of a scenario file with --scenario.\n";
-    const auto add = [&text](const OptionSpec& spec) {
-        std::string head = "  " + std::string(spec.name);
-        if (!spec.argument.empty()) head += " " + std::string(spec.argument);
+    const auto add = [&text](const OptionSpec& row) {
+        std::string head = "  " + std::string(row.name);
+        if (!row.argument.empty()) head += " " + std::string(row.argument);
         head += head.size() + 1 < kHelpColumn ? std::string(kHelpColumn - head.size(), ' ') : std::string("  ");
         text += head;
-        for (const char c : spec.help) text += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+        for (const char c : row.help) text += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
         text += "\n";
     };
-    for (const OptionSpec& spec : kTable) {
-        if (spec.set_by & kByUser) add(spec);
+    for (const OptionSpec& row : kTable) {
+        if (row.set_by & kByUser) add(row);
     }
     text += "Set by the scenario runner for the boards it starts, never by a scenario file:\n";
-    for (const OptionSpec& spec : kTable) {
-        if (!(spec.set_by & kByUser)) add(spec);
+    for (const OptionSpec& row : kTable) {
+        if (!(row.set_by & kByUser)) add(row);
     }
     return text;
 }
