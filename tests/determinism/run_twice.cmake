@@ -20,6 +20,9 @@ foreach(run first second)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "the ${run} run ended with status ${status}:\n${log_${run}}")
     endif()
+    # Which network the run got (a namespace, or whichever lane of the loopback
+    # was free) is the machine's, not the program's: it is left out of the comparison.
+    string(REGEX REPLACE "(^|\n)network: [^\n]*" "\\1" log_${run} "${log_${run}}")
     file(WRITE ${WORK}/${run}.log "${log_${run}}")
     file(GLOB_RECURSE files_${run} RELATIVE ${WORK}/${run} ${WORK}/${run}/*)
     list(SORT files_${run})
