@@ -1,14 +1,11 @@
 // Critical sections: the interrupt mask saved and restored, so sections nest.
-#include "cpu_core.h"
-#include "zolka.h"
+#include "kernel_internal.h"
 
 // Masks interrupts and returns the previous mask (0 or 1).
 // Called from: threads, handlers and main.
 int32_t StartCriticalSection(void)
 {
-    const uint32_t state = cpu_get_primask();
-    cpu_disable_interrupts();
-    return static_cast<int32_t>(state);
+    return zolka::lock_kernel();
 }
 
 // Writes back the mask StartCriticalSection returned: an inner section leaves
@@ -16,5 +13,5 @@ int32_t StartCriticalSection(void)
 // Called from: threads, handlers and main.
 void EndCriticalSection(int32_t state)
 {
-    cpu_set_primask(static_cast<uint32_t>(state));
+    zolka::unlock_kernel(state);
 }

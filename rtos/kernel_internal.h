@@ -1,11 +1,26 @@
 // What the kernel's own sources share and the programs do not call.
 #pragma once
+#include <bit>
+
+#include "cpu_core.h"
+#include "msp432_registers.h"
 #include "zolka.h"
 
 namespace zolka {
 
 using namespace zolka_rules;
 constexpr Priorities kPriorities = zolka::kBuild.priorities;
+
+// StartCriticalSection, EndCriticalSection and StartContextSwitch, inline for
+// the kernel's own use.
+[[gnu::always_inline]] inline int32_t lock_kernel()
+{
+    const uint32_t state = cpu_get_primask();
+    cpu_disable_interrupts();
+    return static_cast<int32_t>(state);
+}
+[[gnu::always_inline]] inline void unlock_kernel(int32_t state) { cpu_set_primask(static_cast<uint32_t>(state)); }
+[[gnu::always_inline]] inline void pend_switch() { SCB_ICSR = SCB_ICSR_PENDSVSET; }
 
 // A thread is ready when it is neither asleep nor blocked on a semaphore.
 inline bool is_ready(const tcb_t* t) { return t->blocked == nullptr && t->asleep == 0; }
@@ -30,6 +45,90 @@ extern uint32_t equals_after_position[zolka::kThreadSlots];
 extern tcb_t* ring_at[zolka::kThreadSlots];
 // Sleeping threads in the order they wake.
 extern tcb_t* sleepers;
+
+// Bit operations on masks by ring position.
+// The position of the lowest set bit: of the bit itself, for a single bit.
+inline uint32_t position_of(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
+
+inline tcb_t* thread_at_bit(uint32_t bit) { return ring_at[position_of(bit)]; }
+
+// The lowest set bit of mask at or after from_bit's position, going round to
+// position 0 when there is none there; 0 for an empty mask. A from_bit past
+// the last position goes round at once.
+inline uint32_t first_from(uint32_t mask, uint32_t from_bit)
+{
+    const uint32_t at_or_after = mask & ~(from_bit - 1u);
+    const uint32_t m = at_or_after != 0 ? at_or_after : mask;
+    return m & (0u - m);
+}
+
+// The last set bit of mask met going once round the ring from from_bit's
+// position: the highest one before it, or else the highest one at or after it.
+inline uint32_t last_from(uint32_t mask, uint32_t from_bit)
+{
+    const uint32_t before = mask & (from_bit - 1u);
+    const uint32_t m = before != 0 ? before : mask;
+    return m == 0 ? 0 : 1u << (31 - __builtin_clz(m));
+}
+
+// The thread that follows the running one in the ring. A killed running
+// thread keeps its links until the switch: follow them to a live thread.
+inline tcb_t* after_running()
+{
+    tcb_t* t = CurrentlyRunningThread->next;
+    while (t->ring_bit == 0) t = t->next;
+    return t;
+}
+
+// Where a search "from the running thread's successor" starts: the bit after
+// the running thread's (past the last position when it is the tail, which
+// first_from and last_from take as going round to the head).
+inline uint32_t after_running_bit()
+{
+    const uint32_t running = CurrentlyRunningThread->ring_bit;
+    return running != 0 ? running << 1 : after_running()->ring_bit;
+}
+
+// The threads blocked on each semaphore (or spinning for it), as masks by
+// ring position, so that a signal finds the waiter it wakes without walking
+// the ring. The kernel keeps no table of the programs' semaphores: this one
+// gets an entry for a semaphore when a thread first waits on it, keyed by its
+// address (open addressing: an entry sits at its address's home or after it,
+// with no free entry in between). A program's semaphores mostly lie side by
+// side in memory, where they have homes of their own, so a look-up seldom
+// passes another entry. An entry stays when its last waiter goes (the next
+// wait on it finds it ready); the table is made again from the threads'
+// blocked fields whenever the ring changes, and before an entry would fill
+// more than half of it.
+struct SemaphoreWaiters {
+    const semaphore_t* semaphore;  // null: a free entry
+    uint32_t threads;              // bits by ring position
+};
+constexpr uint32_t kWaitTableEntries = std::bit_ceil(2u * zolka::kThreadSlots);
+extern SemaphoreWaiters wait_table[kWaitTableEntries];
+
+// s's entry, or the free entry where it would go.
+[[gnu::always_inline]] inline SemaphoreWaiters& waiters_entry(const semaphore_t* s)
+{
+    constexpr uint32_t kLast = kWaitTableEntries - 1;
+    uint32_t i = (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(s)) >> 2) & kLast;
+    while (wait_table[i].semaphore != s && wait_table[i].semaphore != nullptr) i = (i + 1) & kLast;
+    return wait_table[i];
+}
+
+// Gives s the free entry `free` (where waiters_entry found none for it), or
+// another one if the table had to be made again first; returns it.
+SemaphoreWaiters& claim_waiters_entry(SemaphoreWaiters& free, const semaphore_t* s);
+
+// s's entry, given one first if it has none.
+[[gnu::always_inline]] inline SemaphoreWaiters& waiters_entry_claimed(const semaphore_t* s)
+{
+    SemaphoreWaiters& e = waiters_entry(s);
+    return e.semaphore != nullptr ? e : claim_waiters_entry(e, s);
+}
+
+// Makes the table again from the blocked fields of the threads in the ring.
+void rebuild_waiters();
 
 // The context switch's choice, made ahead. Under the rules whose choice
 // depends on the running thread only through its priority, the kernel makes

@@ -17,40 +17,8 @@ using namespace zolka;
 
 namespace {
 
-// The position of the lowest set bit: of the bit itself, for a single bit.
-uint32_t position_of(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
-
-tcb_t* thread_at_bit(uint32_t bit) { return ring_at[position_of(bit)]; }
-
-// The lowest set bit of mask at or after from_bit's position, going round to
-// position 0 when there is none there; 0 for an empty mask.
-uint32_t first_from(uint32_t mask, uint32_t from_bit)
-{
-    const uint32_t at_or_after = mask & ~(from_bit - 1u);
-    const uint32_t m = at_or_after != 0 ? at_or_after : mask;
-    return m & (0u - m);
-}
-
-// The last set bit of mask met going once round the ring from from_bit's
-// position: the highest one before it, or else the highest one at or after it.
-uint32_t last_from(uint32_t mask, uint32_t from_bit)
-{
-    const uint32_t before = mask & (from_bit - 1u);
-    const uint32_t m = before != 0 ? before : mask;
-    return m == 0 ? 0 : 1u << (31 - __builtin_clz(m));
-}
-
 // The run of equal priority that starts at `bit` and goes on towards the tail.
 uint32_t equals_from(uint32_t bit) { return bit | equals_after_position[position_of(bit)]; }
-
-// The thread that follows the running one in the ring. A killed running
-// thread keeps its links until the switch: follow them to a live thread.
-tcb_t* after_running()
-{
-    tcb_t* t = CurrentlyRunningThread->next;
-    while (t->ring_bit == 0) t = t->next;
-    return t;
-}
 
 // The first ready thread going once round the ring from `from`; null if none.
 tcb_t* first_ready_from(const tcb_t* from)

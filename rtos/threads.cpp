@@ -64,6 +64,7 @@ void rebuild_ring_masks()
         equals_after_position[i] = after;
     }
     ring_masks = masks;
+    rebuild_waiters();
     remake_switch_choice();
 }
 
@@ -236,6 +237,7 @@ void ZOLKA_Init(void)
         t.sleep_next = nullptr;
     }
     ring_masks = RingMasks{};
+    rebuild_waiters();
     sleepers = nullptr;
     if constexpr (zolka::kBuild.floating_point_shared_by_all_threads) {
         // Basic exception frames only: the floating-point registers are not
@@ -412,7 +414,7 @@ int32_t ZOLKA_Launch(void)
 
 void StartContextSwitch(void)
 {
-    SCB_ICSR = SCB_ICSR_PENDSVSET;
+    pend_switch();
 }
 
 void ZOLKA_Yield(void)
