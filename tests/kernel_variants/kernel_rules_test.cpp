@@ -19,9 +19,9 @@ using namespace zolka_rules;
 
 namespace {
 
-constexpr const program_kernels::Program* kProgramPtr = program_kernels::find(ZOLKA_TEST_BUILD);
-static_assert(kProgramPtr != nullptr, "every listed program with a kernel of its own has a row in program_kernels.h");
-constexpr program_kernels::Program kProgram = *kProgramPtr;
+static_assert(program_kernels::listed(ZOLKA_TEST_BUILD),
+              "every listed program with a kernel of its own has a row in program_kernels.h");
+constexpr program_kernels::Program kProgram = *program_kernels::find(ZOLKA_TEST_BUILD);
 constexpr zolka_rules::Kernel kRules = zolka::kBuild;
 constexpr bool kRoundRobin = kRules.priorities == Priorities::None;
 constexpr bool kLargerIsUrgent = kRules.priorities == Priorities::HigherIsMoreUrgent;
@@ -195,9 +195,13 @@ BUILD_TEST(kRules.launch != Launch::SchedulerChoice, KernelRules, LaunchStartsTh
         {Launch::MostUrgentFromSlot0, "C"},
     };
     for (const Row& row : kRows) {
-        if (row.rule == kRules.launch) EXPECT_EQ(launch_rule::first, row.expected);
+        if (row.rule == kRules.launch) {
+            EXPECT_EQ(launch_rule::first, row.expected);
+        }
     }
-    if (!kRoundRobin && kRules.launch == Launch::Head) EXPECT_NE(head_at_launch, "A");
+    if (!kRoundRobin && kRules.launch == Launch::Head) {
+        EXPECT_NE(head_at_launch, "A");
+    }
 }
 
 namespace sleeping {
@@ -407,7 +411,9 @@ TEST(KernelRules, TickReloadAtAnotherClock)
     };
     constexpr Row kRows[] = {{TickReload::FromClock, 23999u}, {TickReload::Fixed48000, 47999u}};
     for (const Row& row : kRows) {
-        if (row.rule == kRules.tick_reload) EXPECT_EQ(uint32_t(SYSTICK_LOAD), row.load);
+        if (row.rule == kRules.tick_reload) {
+            EXPECT_EQ(uint32_t(SYSTICK_LOAD), row.load);
+        }
     }
 }
 

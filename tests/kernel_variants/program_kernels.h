@@ -110,4 +110,6 @@ constexpr const Program* find(std::string_view name)
     return nullptr;
 }
 
+constexpr bool listed(std::string_view name) { return find(name) != nullptr; }
+
 } // namespace program_kernels
