@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "virtual_cpu.h"
 
@@ -25,9 +26,50 @@ void emit(const char* kind, const char* format, va_list args)
                   static_cast<unsigned long long>(us % 1000000u), kind, text);
     std::fputs(line, stderr);
 }
+
+// The kinds of repeating warning given so far: a handful in any run.
+struct Repeating {
+    std::string who;
+    const char* format;
+    std::string first;   // the first one's text
+    uint64_t times;
+};
+std::vector<Repeating> repeating;
 } // namespace
 
 void set_board_label(const std::string& label) { board_label = label; }
+
+void log_repeating(const std::string& who, const char* format, ...)
+{
+    for (Repeating& r : repeating) {
+        if (r.format == format && r.who == who) {
+            ++r.times;
+            return;
+        }
+    }
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    repeating.push_back({who, format, who + ": " + text, 1});
+    log("%s (repeats are counted, not shown)", repeating.back().first.c_str());
+}
+
+void log_repeat_counts()
+{
+    for (Repeating& r : repeating) {
+        if (r.times > 1) log("%s: %llu times in all", r.first.c_str(), static_cast<unsigned long long>(r.times));
+    }
+}
+
+uint64_t times_warned(const std::string& part)
+{
+    uint64_t times = 0;
+    for (const Repeating& r : repeating) {
+        if (r.first.find(part) != std::string::npos) times += r.times;
+    }
+    return times;
+}
 
 void log(const char* format, ...)
 {

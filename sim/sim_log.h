@@ -8,6 +8,16 @@ namespace sim {
 
 void set_board_label(const std::string& label);
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A warning a model may give over and over (a driver's habit rather than one
+// event): the first of each kind (the model, and the format) is logged, the
+// rest are counted, and log_repeat_counts() says how many there were.
+void log_repeating(const std::string& who, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Logs, for each kind of repeating warning given more than once, its first
+// text and how many times it was given; called when a run's steps end.
+void log_repeat_counts();
+// How many repeating warnings whose first text holds `part` were given so far.
+uint64_t times_warned(const std::string& part);
 [[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Exit status of a run the simulator stopped because the firmware misbehaved.

@@ -268,7 +268,7 @@ void EusciBI2c::control_written(uint16_t value)
     }
     if (new_start) {
         if ((before & kTxStp) && state_ != State::Idle) {
-            log("%s: start requested while a stop is still pending; it follows the stop", name().c_str());
+            log_repeating(name(), "start requested while a stop is still pending; it follows the stop");
             start_after_stop_ = true;
         } else if (state_ == State::Idle) {
             begin_start(false);
@@ -372,7 +372,7 @@ void EusciBI2c::write_target_address(const Register&, uint32_t value)
 {
     const auto v = static_cast<uint16_t>(value);
     if ((ctlw0_ & kTxStp) && state_ != State::Idle) {
-        log("%s: slave address 0x%02x written while a stop is still pending", name().c_str(), v & 0x3FFu);
+        log_repeating(name(), "slave address 0x%02x written while a stop is still pending", v & 0x3FFu);
     }
     i2csa_ = static_cast<uint16_t>(v & 0x3FFu);
 }

@@ -5,6 +5,12 @@
 
 namespace sim {
 
+namespace {
+bool printing = false;
+} // namespace
+
+void print_onboard_leds(bool on) { printing = on; }
+
 void OnboardLeds::drive(uint32_t led, PinDrive drive)
 {
     static const char* const kNames[kCount] = {"LED1 red (P1.0)", "LED2 red (P2.0)", "LED2 green (P2.1)",
@@ -13,7 +19,7 @@ void OnboardLeds::drive(uint32_t led, PinDrive drive)
     if (now == on_.at(led)) return;
     on_[led] = now;
     history_.push_back({cpu_now_ns(), static_cast<uint8_t>(led), now});
-    log("%s %s", kNames[led], now ? "on" : "off");
+    if (printing) log("%s %s", kNames[led], now ? "on" : "off");
 }
 
 void OnboardLeds::reset()

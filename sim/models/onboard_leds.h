@@ -10,6 +10,11 @@
 
 namespace sim {
 
+// Whether the log shows each change of the on-board LEDs' pins. Off unless a
+// run asks (--print-pins): heartbeat pins toggle many times a second and
+// would bury the reports and what the person does.
+void print_onboard_leds(bool on);
+
 class OnboardLeds {
 public:
     static constexpr uint32_t kCount = 4;   // 0: LED1 red; 1..3: LED2 red, green, blue

@@ -13,6 +13,7 @@
 #include "bsp_build.h"
 #include "bsp_test_board.h"
 #include "lp3943_interface_b.h"
+#include "sim_log.h"
 
 namespace {
 
@@ -164,13 +165,12 @@ BUILD_TEST(kInterfaceB, LedInterfaceB, OnlyTheBuildThatDoesNotWaitForItsStopStar
     sim::run_for_ms(1000);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(bsp_test::finished);
-    size_t reports = 0;
-    for (size_t at = log.find("while a stop is still pending"); at != std::string::npos;
-         at = log.find("while a stop is still pending", at + 1)) {
-        ++reports;
-    }
-    // Two overlaps (red -> blue, blue -> green), each an address write and a start.
-    EXPECT_EQ(reports, kWrites.end == bsp::LedCallEnd::StopNoWait ? 4u : 0u);
+    // Two overlaps (red -> blue, blue -> green), each an address write and a
+    // start; the log shows the first of each kind and counts the rest.
+    const bool overlaps = kWrites.end == bsp::LedCallEnd::StopNoWait;
+    EXPECT_EQ(sim::times_warned("while a stop is still pending"), overlaps ? 4u : 0u);
+    EXPECT_EQ(log.find("slave address") != std::string::npos, overlaps) << log;
+    EXPECT_EQ(log.find("start requested") != std::string::npos, overlaps) << log;
     EXPECT_EQ(bsp_test::all_leds(), (std::array<std::string, 3>{bsp_test::pattern(0, 'o'), bsp_test::pattern(0, 'o'),
                                                                 bsp_test::pattern(0, 'o')}));
 }
