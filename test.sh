@@ -5,16 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+source scripts/build_steps.sh
 ensure_packages "${zolka_build_packages[@]}"
 
 jobs=$(nproc)
-cmake --preset msp432 >/dev/null
+configure_preset msp432
 cmake --build --preset msp432 -j "$jobs"
-cmake --preset qemu >/dev/null
+configure_preset qemu
 cmake --build --preset qemu -j "$jobs"
-cmake --preset sim >/dev/null
+configure_preset sim
 cmake --build --preset sim -j "$jobs"
-cmake --preset fuzz >/dev/null
+configure_preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 
 ctest --preset msp432 -j "$jobs"

@@ -12,8 +12,9 @@ while IFS='|' read -r name _folder drivers _what; do
     case " $drivers " in *" settings="*) continue ;; esac
     builds+=("$(echo $name)")
 done < apps/programs.txt
-cmake --preset sim >/dev/null
-cmake --build --preset sim --target "${builds[@]/#/bench_lcd_clear_}" >/dev/null
+source scripts/build_steps.sh
+configure_preset sim
+build_targets sim "the screen-clear benchmark of each display build" "${builds[@]/#/bench_lcd_clear_}"
 for build in "${builds[@]}"; do
     "build/sim/bench/bench_lcd_clear_$build"
 done

@@ -33,10 +33,9 @@ while IFS='|' read -r name _folder drivers _description; do
     builds+=("$name")
 done <apps/programs.txt
 
-if [[ ! -f build/qemu/build.ninja ]]; then
-    cmake --preset qemu >/dev/null
-fi
-cmake --build --preset qemu --target minimal_switch_bench "${builds[@]/#/kernel_bench_}" >/dev/null
+source scripts/build_steps.sh
+configure_preset qemu
+build_targets qemu "the switch-cost programs for QEMU" minimal_switch_bench "${builds[@]/#/kernel_bench_}"
 
 run_image() {
     timeout 300 qemu-system-arm -machine mps2-an386 -nographic -serial stdio -monitor none \

@@ -13,12 +13,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 board_ms=${1:-20000}
-cmake --preset sim >/dev/null
-cmake --build --preset sim --target bench_busy_threads >/dev/null
-if [[ ! -f build/qemu/build.ninja ]]; then
-    cmake --preset qemu >/dev/null
-fi
-cmake --build --preset qemu --target busy_threads_qemu >/dev/null
+source scripts/build_steps.sh
+configure_preset sim
+build_targets sim "the busy-threads program for the simulated board" bench_busy_threads
+configure_preset qemu
+build_targets qemu "the busy-threads program for QEMU" busy_threads_qemu
 
 best_speed=0
 turns_per_board_ms=0

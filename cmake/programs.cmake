@@ -127,3 +127,57 @@ function(zolka_programs_with out)
     endforeach()
     set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# zolka_program_window(<name> <source>): writes <source>, which tells the
+# program's window its name and its controls as the program names them (the
+# 'control | <keys> | <what>' lines of run.txt in its folder).
+function(zolka_program_window name source)
+    set(run_file ${ZOLKA_PROGRAM_${name}_FOLDER}/run.txt)
+    set(legend "")
+    set(count 0)
+    if(EXISTS ${run_file})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${run_file})
+        file(STRINGS ${run_file} entries REGEX "^control[ \t]*\\|")
+        foreach(entry IN LISTS entries)
+            string(REPLACE "|" ";" fields "${entry}")
+            list(LENGTH fields n)
+            if(NOT n EQUAL 3)
+                message(FATAL_ERROR "${run_file}: '${entry}' is not 'control | <keys> | <what>'")
+            endif()
+            list(GET fields 1 keys)
+            list(GET fields 2 what)
+            string(STRIP "${keys}" keys)
+            string(STRIP "${what}" what)
+            string(LENGTH "${keys}" keys_length)
+            string(LENGTH "${what}" what_length)
+            if(keys_length GREATER 12 OR what_length GREATER 27)
+                message(FATAL_ERROR "${run_file}: '${entry}': the legend has room for 12 characters of keys "
+                                    "and 27 of what they work")
+            endif()
+            foreach(text keys what)
+                string(REPLACE "\\" "\\\\" ${text} "${${text}}")
+                string(REPLACE "\"" "\\\"" ${text} "${${text}}")
+            endforeach()
+            string(APPEND legend "    {\"${keys}\", \"${what}\"},\n")
+            math(EXPR count "${count} + 1")
+        endforeach()
+    endif()
+    if(count EQUAL 0)
+        set(table "constexpr const ZolkaLegendLine* kLegend = nullptr;")
+    else()
+        set(table "constexpr ZolkaLegendLine kLegend[] = {\n${legend}};")
+    endif()
+    file(CONFIGURE OUTPUT ${source} @ONLY CONTENT "// Made by the build from ${run_file}.
+#include \"front_end.h\"
+
+namespace {
+@table@
+} // namespace
+
+const sim::ProgramWindow& sim::program_window()
+{
+    static const ProgramWindow window{\"@name@\", kLegend, @count@};
+    return window;
+}
+")
+endfunction()

@@ -21,8 +21,9 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+source scripts/build_steps.sh
+configure_preset fuzz
+build_targets fuzz "the fuzz targets" all
 declare -A max_len
 targets=()
 while read -r name longest; do

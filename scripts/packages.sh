@@ -5,7 +5,7 @@ zolka_build_packages=(
     cmake ninja-build g++ libgtest-dev
     gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib
     qemu-system-arm
-    libpng-dev libsdl2-dev xvfb xauth libyaml-cpp-dev
+    libpng-dev libsdl2-dev xvfb xauth x11-utils libyaml-cpp-dev   # x11-utils: the window tests read titles and places
     iproute2 util-linux   # each run's own network (ip, unshare, flock)
     clang libclang-rt-14-dev   # the fuzz targets: libFuzzer and the sanitizers' runtimes
     python3   # the chip images' stack headroom check

@@ -14,6 +14,7 @@ source scripts/packages.sh
 ensure_packages "${zolka_build_packages[@]}"
 
 jobs=$(nproc)
-cmake --preset sanitize >/dev/null
+source scripts/build_steps.sh
+configure_preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs" "$@"

@@ -259,6 +259,7 @@ void restart_on_reset(char** argv, const std::vector<std::string>& words, bool i
         std::vector<char*> c_args{argv[0]};
         for (std::string& a : again) c_args.push_back(a.data());
         c_args.push_back(nullptr);
+        sim::log_repeat_counts();   // the board starts again with counts of its own
         std::fflush(stdout);
         std::fflush(stderr);
         execv("/proc/self/exe", c_args.data());
@@ -341,6 +342,7 @@ int main(int argc, char** argv)
     sim::board().touch.set_calibration(touch_panel(options.panel));
     if (options.touch) sim::board().touch.touch(options.touch->first, options.touch->second);
     if (options.print_leds) sim::watch_rgb_leds();
+    sim::print_onboard_leds(options.print_pins);
     sim::pace_to_wall_clock(options.realtime.value_or(sim::wifi::board_has_wifi()));
     if (options.lockstep && !sim::join_lockstep(options.lockstep->first, options.lockstep->second)) {
         sim::log("cannot keep step with the other boards of the scenario; running on alone");
@@ -348,6 +350,7 @@ int main(int argc, char** argv)
     if (script != nullptr) {
         const bool passed =
             sim::scenario::run_board(*scenario, *script, options.output, std::max<uint32_t>(1, options.resume_step));
+        sim::log_repeat_counts();
         std::fflush(stdout);
         std::fflush(stderr);
         if (options.report_fd >= 0) {
@@ -360,7 +363,9 @@ int main(int argc, char** argv)
         }
         return passed ? 0 : 1;
     }
-    sim::WindowOptions window_options{options.scale, options.run_ms, options.window_screenshot};
+    const sim::WindowOptions window_options{options.scale,         options.run_ms,
+                                            options.window_screenshot, options.board_label,
+                                            options.window_place.first, options.window_place.second};
     if (options.window && sim::run_with_window(window_options)) {
         // The window ran the board until it was closed or the time was up.
     } else if (options.window) {
@@ -371,6 +376,7 @@ int main(int argc, char** argv)
         while (!sim::main_returned()) sim::run_for_ms(1000);
     }
     if (!options.screenshot.empty() && !sim::write_png(options.screenshot, sim::board().display.picture())) return 1;
+    sim::log_repeat_counts();
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double virtual_ms = static_cast<double>(sim::now_ns()) / 1e6;
     sim::log("stopped after %.0f ms of board time in %.2f s of host time (%.0f board ms per host second)",

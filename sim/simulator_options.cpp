@@ -4,6 +4,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <cstdio>
 #include <cstring>
 
 #include "number_text.h"
@@ -35,6 +36,8 @@ constexpr std::array kTable = {
     OptionSpec{Option::Window, "--window", "", kByUser,
                "show the board in a window (LCD, LEDs; mouse and keys as inputs),\nin real time"},
     OptionSpec{Option::Scale, "--scale", "S", kByUser, "draw the LCD S times its size in the window (1 to 4, default 2)"},
+    OptionSpec{Option::WindowPlace, "--window-place", "I/N", kByUser,
+               "this board's window is window I (from 0) of N side by side"},
     OptionSpec{Option::Screenshot, "--screenshot", "FILE", kByUser, "write the LCD as a PNG when the run ends"},
     OptionSpec{Option::WindowScreenshot, "--window-screenshot", "FILE", kByUser,
                "write the window as a PNG when the run ends"},
@@ -42,6 +45,8 @@ constexpr std::array kTable = {
                "hold the touch pen down at screen position X,Y for the whole run"},
     OptionSpec{Option::PrintLeds, "--print-leds", "", kUserOrFile,
                "print the RGB LEDs (red, green, blue masks) whenever they change"},
+    OptionSpec{Option::PrintPins, "--print-pins", "", kUserOrFile,
+               "print the on-board LEDs (P1.0, P2.0 to P2.2) whenever they change"},
     OptionSpec{Option::Panel, "--panel", "NAME", kUserOrFile,
                "the touch panel's calibration: own (default: the inverse of the\n"
                "build's own touch conversion) or reference"},
@@ -155,6 +160,17 @@ std::optional<std::string> read_value(const OptionSpec& row, const std::string& 
         return std::nullopt;
     }
     case Option::PrintLeds: o.print_leds = true; return std::nullopt;
+    case Option::PrintPins: o.print_pins = true; return std::nullopt;
+    case Option::WindowPlace: {
+        uint32_t place = 0, places = 0;
+        char end = 0;
+        if (std::sscanf(value.c_str(), "%u/%u%c", &place, &places, &end) != 2 || places == 0 || places > 16 ||
+            place >= places) {
+            return name + " takes I/N, window I (from 0) of N side by side, N at most 16" + not_value;
+        }
+        o.window_place = {place, places};
+        return std::nullopt;
+    }
     case Option::Panel:
         if (value != "own" && value != "reference") return name + " takes own or reference" + not_value;
         o.panel = value;

@@ -39,6 +39,8 @@ enum class Option : uint8_t {
     WindowScreenshot,
     Touch,
     PrintLeds,
+    PrintPins,
+    WindowPlace,
     Panel,
     ApName,
     ApPassphrase,
@@ -78,6 +80,8 @@ struct SimulatorOptions {
     std::string screenshot, window_screenshot;
     std::optional<std::pair<double, double>> touch;
     bool print_leds = false;
+    bool print_pins = false;
+    std::pair<uint32_t, uint32_t> window_place{0, 1};   // window I of N, side by side
     std::string panel = "own";
     std::optional<std::string> ap_name, ap_passphrase;
     wifi::NetworkFaults faults;

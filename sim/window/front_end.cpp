@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <vector>
 
@@ -38,13 +39,17 @@ struct Module {
     ZolkaWindowClose close = nullptr;
 };
 
-std::string executable_directory()
+std::string executable_path()
 {
     char path[PATH_MAX] = {};
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string s(path, static_cast<size_t>(n));
-    return s.substr(0, s.find_last_of('/'));
+    return n <= 0 ? "./board" : std::string(path, static_cast<size_t>(n));
+}
+
+std::string executable_directory()
+{
+    const std::string path = executable_path();
+    return path.substr(0, path.find_last_of('/'));
 }
 
 // The module built with this program, or one beside the executable.
@@ -67,9 +72,12 @@ bool load(Module& m)
 
 uint8_t led_state(LedMode mode) { return mode == LedMode::On ? 2 : mode == LedMode::Off ? 0 : 1; }
 
-ZolkaWindowView view_of_board(const Picture& lcd)
+ZolkaWindowView view_of_board(const Picture& lcd, const std::string& title)
 {
     ZolkaWindowView v{};
+    v.title = title.c_str();
+    v.legend = program_window().legend;
+    v.legend_lines = program_window().legend_lines;
     v.lcd = lcd.pixels.data();
     v.lcd_width = lcd.width;
     v.lcd_height = lcd.height;
@@ -156,14 +164,27 @@ void apply(const ZolkaWindowInput& in, ZolkaWindowInput& last, uint64_t& shake_u
 
 } // namespace
 
+__attribute__((weak)) const ProgramWindow& program_window()
+{
+    static const std::string name = [] {
+        const std::string path = executable_path();
+        return path.substr(path.find_last_of('/') + 1);
+    }();
+    static const ProgramWindow unnamed{name.c_str(), nullptr, 0};
+    return unnamed;
+}
+
 bool run_with_window(const WindowOptions& options)
 {
     Module m;
     if (!load(m)) return false;
-    char message[256] = {};
-    void* window = m.open(options.scale, "ZOLKA board", message, sizeof message);
+    char message[512] = {};
+    const std::string title =
+        std::string(program_window().program) + (options.board.empty() ? "" : ": " + options.board);
+    const ZolkaWindowPlace place{options.place, options.places};
+    void* window = m.open(options.scale, place, program_window().legend_lines, title.c_str(), message, sizeof message);
     if (window == nullptr) {
-        log("%s", message);
+        std::fprintf(stderr, "%s\n", message);
         return false;
     }
     pace_to_wall_clock(true);
@@ -179,7 +200,7 @@ bool run_with_window(const WindowOptions& options)
         }
         run_for_ms(step);
         const Picture lcd = board().display.picture();
-        const ZolkaWindowView view = view_of_board(lcd);
+        const ZolkaWindowView view = view_of_board(lcd, title);
         ZolkaWindowInput input = last;
         input.quit = false;
         input.light_steps = input.temperature_steps = input.tilt_x_steps = input.tilt_y_steps = 0;

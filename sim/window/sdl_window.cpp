@@ -1,10 +1,10 @@
 // The board's window (SDL2): the LCD scaled up, the sixteen RGB LEDs and the
-// launchpad's own LEDs beside it, and a legend of the controls. The mouse on
-// the LCD is the touch pen; the arrow keys push the joystick (with Shift half
-// way); W, A, S, D are the Up, Left, Down and Right buttons and Space the
-// joystick's push. Other keys change what the sensors feel: [ and ] the light,
-// - and = the air temperature, Ctrl with the arrows the tilt, comma and full
-// stop the rotation, 0 lays the board flat and still, X shakes it.
+// launchpad's own LEDs beside it, and a legend of the program's controls. The
+// mouse on the LCD is the touch pen; the arrow keys push the joystick (with
+// Shift half way); W, A, S, D are the Up, Left, Down and Right buttons and
+// Space the joystick's push. Other keys change what the sensors feel: [ and ]
+// the light, - and = the air temperature, Ctrl with the arrows the tilt, comma
+// and full stop the rotation, 0 lays the board flat and still, X shakes it.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -18,15 +18,27 @@
 namespace {
 
 constexpr int kMargin = 16;
-constexpr int kPanelWidth = 280;
+constexpr int kPanelWidth = 320;   // a legend line: 13 characters of keys, 27 of what they do
 constexpr int kLedSize = 22;
 constexpr int kLedGap = 10;
+constexpr int kLcdWidth = 320;
+constexpr int kLcdHeight = 240;
+constexpr int kLegendTop = 300;    // the panel's height above the legend's lines
+constexpr int kLegendLine = 18;
+// The legend shown when the program names no controls of its own: every key.
+constexpr ZolkaLegendLine kEveryKey[] = {
+    {"mouse", "touch pen on the LCD"}, {"arrows", "joystick"},     {"Shift+arrows", "joystick half way"},
+    {"W A S D", "buttons Up Left"},    {"", "Down Right"},         {"Space", "joystick push"},
+    {"[ ]", "light down, up"},         {"- =", "air temperature"}, {"Ctrl+arrows", "tilt the board"},
+    {", .", "turn the board"},         {"0", "lay it flat, still"}, {"X", "shake the board"},
+};
+constexpr ZolkaLegendLine kQuit{"Esc", "close the window"};
 
 struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* lcd = nullptr;
-    int scale = 2;
+    double scale = 2;
     int width = 0;
     int height = 0;
     ZolkaWindowView view{};
@@ -77,18 +89,28 @@ void led(Window& w, int x, int y, uint8_t r, uint8_t g, uint8_t b)
     fill(w, x, y, kLedSize, kLedSize, lit ? Colour{r, g, b} : Colour{0x30, 0x30, 0x34});
 }
 
+int lcd_pixels(double scale, int pixels) { return static_cast<int>(pixels * scale + 0.5); }
+int window_width(double scale) { return kMargin + lcd_pixels(scale, kLcdWidth) + kMargin + kPanelWidth; }
+int window_height(double scale, uint32_t legend_lines)
+{
+    return std::max(2 * kMargin + lcd_pixels(scale, kLcdHeight),
+                    kLegendTop + static_cast<int>(legend_lines + 1) * kLegendLine + kMargin);
+}
+
 void render(Window& w)
 {
     fill(w, 0, 0, w.width, w.height, kBackground);
-    const int lcd_w = static_cast<int>(w.view.lcd_width) * w.scale;
-    const int lcd_h = static_cast<int>(w.view.lcd_height) * w.scale;
+    const int lcd_w = lcd_pixels(w.scale, static_cast<int>(w.view.lcd_width));
+    const int lcd_h = lcd_pixels(w.scale, static_cast<int>(w.view.lcd_height));
     fill(w, kMargin - 4, kMargin - 4, lcd_w + 8, lcd_h + 8, kFrame);
     SDL_UpdateTexture(w.lcd, nullptr, w.lcd_copy.data(), static_cast<int>(w.view.lcd_width * 2));
     const SDL_Rect lcd_rect{kMargin, kMargin, lcd_w, lcd_h};
     SDL_RenderCopy(w.renderer, w.lcd, nullptr, &lcd_rect);
 
-    int x = kMargin + lcd_w + 2 * kMargin;
+    int x = kMargin + lcd_w + kMargin;
     int y = kMargin;
+    if (w.view.title != nullptr) text(w, x, y, w.view.title, kText);
+    y += 24;
     text(w, x, y, "RGB LEDs 0-15", kText);
     y += 24;
     for (uint32_t i = 0; i < kWindowRgbLeds; ++i) {
@@ -118,46 +140,104 @@ void render(Window& w)
     std::snprintf(reading, sizeof reading, "tilt %.0f %.0f deg, turn %.0f deg/s", w.view.tilt_x_deg,
                   w.view.tilt_y_deg, w.view.rotation_z_dps);
     text(w, x, y, reading, kDimText);
-    y += 26;
-    static const char* const kLegend[][2] = {
-        {"mouse", "touch pen on the LCD"}, {"arrows", "joystick"},     {"Shift+arrows", "joystick half way"},
-        {"W A S D", "buttons Up Left"},    {"", "Down Right"},         {"Space", "joystick push"},
-        {"[ ]", "light down, up"},         {"- =", "air temperature"}, {"Ctrl+arrows", "tilt the board"},
-        {", .", "turn the board"},         {"0", "lay it flat, still"}, {"X", "shake the board"},
-        {"Esc", "quit"},
-    };
+    y = kLegendTop - 20;
     text(w, x, y, "Controls", kText);
     y += 20;
-    for (const auto& line : kLegend) {
-        text(w, x, y, line[0], kText);
-        text(w, x + 112, y, line[1], kDimText);
-        y += 18;
+    const bool own = w.view.legend != nullptr && w.view.legend_lines != 0;
+    const ZolkaLegendLine* lines = own ? w.view.legend : kEveryKey;
+    const uint32_t count = own ? w.view.legend_lines : static_cast<uint32_t>(std::size(kEveryKey));
+    for (uint32_t i = 0; i <= count; ++i) {
+        const ZolkaLegendLine& line = i < count ? lines[i] : kQuit;
+        text(w, x, y, line.keys, kText);
+        text(w, x + 104, y, line.what, kDimText);
+        y += kLegendLine;
     }
+}
+
+// The video drivers that show a window a person can see: the one the
+// environment names. SDL would otherwise fall back to drivers that need no
+// display server and "open" a window nobody sees.
+const char* visible_drivers()
+{
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr) return "wayland,x11";
+    return "x11";
+}
+
+// Starts SDL's video on the display the environment names; false (and the
+// reason, one line) when there is none or it cannot be opened.
+bool start_video(char* message, uint32_t message_size)
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        if (display == nullptr && wayland == nullptr) {
+            std::snprintf(message, message_size, "no display for a window (DISPLAY is not set)");
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, visible_drivers());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (wayland != nullptr) {
+            std::snprintf(message, message_size, "no display for a window: WAYLAND_DISPLAY=%s%s%s cannot be opened (%s)",
+                          wayland, display != nullptr ? " and DISPLAY=" : "", display != nullptr ? display : "",
+                          SDL_GetError());
+        } else if (display != nullptr) {
+            std::snprintf(message, message_size, "no display for a window: DISPLAY=%s cannot be opened (%s)", display,
+                          SDL_GetError());
+        } else {
+            std::snprintf(message, message_size, "no display for a window: %s", SDL_GetError());
+        }
+        return false;
+    }
+    return true;
+}
+
+// The largest scale, at most the one asked for and at least 1, at which the
+// run's windows stand side by side within the screen's usable area.
+double fitting_scale(double asked, ZolkaWindowPlace place, uint32_t legend_lines, const SDL_Rect& usable)
+{
+    const int count = static_cast<int>(std::max<uint32_t>(place.count, 1));
+    double scale = asked;
+    while (scale > 1 && (window_width(scale) * count > usable.w || window_height(scale, legend_lines) > usable.h)) {
+        scale -= 0.25;
+    }
+    return std::max(scale, 1.0);
 }
 
 } // namespace
 
-extern "C" void* zolka_window_open(uint32_t scale, const char* title, char* message, uint32_t message_size)
+extern "C" bool zolka_display_usable(char* message, uint32_t message_size)
 {
-    // SDL falls back to drivers that need no display server; a window nobody
-    // can see is refused unless a video driver is asked for by name.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        std::snprintf(message, message_size, "no display for a window (DISPLAY is not set)");
-        return nullptr;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::snprintf(message, message_size, "no display for a window: %s", SDL_GetError());
-        return nullptr;
-    }
+    if (!start_video(message, message_size)) return false;
+    SDL_Quit();
+    return true;
+}
+
+extern "C" void* zolka_window_open(uint32_t scale, ZolkaWindowPlace place, uint32_t legend_lines, const char* title,
+                                   char* message, uint32_t message_size)
+{
+    if (!start_video(message, message_size)) return nullptr;
+    SDL_Rect usable{0, 0, 1920, 1080};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    if (legend_lines == 0) legend_lines = static_cast<uint32_t>(std::size(kEveryKey));
     auto* w = new Window;
-    w->scale = static_cast<int>(std::clamp<uint32_t>(scale, 1, 4));
-    w->width = kMargin + 320 * w->scale + 2 * kMargin + kPanelWidth;
-    w->height = std::max(kMargin * 2 + 240 * w->scale, 600);
-    w->window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w->width, w->height, 0);
+    w->scale = fitting_scale(std::clamp<uint32_t>(scale, 1, 4), place, legend_lines, usable);
+    w->width = window_width(w->scale);
+    w->height = window_height(w->scale, legend_lines);
+    // Side by side from the left; when even the smallest windows are too wide
+    // for that, spread over the screen's width, each overlapping the next.
+    int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+    if (place.count > 1) {
+        const int count = static_cast<int>(place.count), index = static_cast<int>(place.index);
+        const int step = w->width * count <= usable.w ? w->width : (usable.w - w->width) / (count - 1);
+        x = usable.x + index * std::max(step, 0);
+        y = usable.y;
+    }
+    w->window = SDL_CreateWindow(title, x, y, w->width, w->height, 0);
     if (w->window != nullptr) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
     if (w->renderer != nullptr) {
-        w->lcd = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 320, 240);
+        w->lcd = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kLcdWidth,
+                                   kLcdHeight);
     }
     if (w->lcd == nullptr) {
         std::snprintf(message, message_size, "cannot open a window: %s", SDL_GetError());

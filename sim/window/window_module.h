@@ -10,6 +10,13 @@ extern "C" {
 
 constexpr uint32_t kWindowRgbLeds = 16;
 
+// A line of the legend: the keys (or the mouse), and the control of the board
+// they work, named as the program names it ("B0 (P4.4): host").
+struct ZolkaLegendLine {
+    const char* keys;
+    const char* what;
+};
+
 // What the window shows in one frame.
 struct ZolkaWindowView {
     const uint16_t* lcd;        // RGB565, row-major
@@ -20,6 +27,9 @@ struct ZolkaWindowView {
     // LED1 red (P1.0); LED2 red, green, blue (P2.0..P2.2): 0 off, 1 on.
     uint8_t onboard_leds[4];
     const unsigned char (*font)[16];   // 8 x 16 glyphs for 0x20..0x7E, for the legend
+    const char* title;                 // the program and the board ("paddlelink: host")
+    const ZolkaLegendLine* legend;     // the program's controls
+    uint32_t legend_lines;
     uint64_t board_ms;                 // the board's time, shown under the LEDs
     // What the sensors feel now, shown beside their controls.
     double light_lux;
@@ -51,9 +61,22 @@ struct ZolkaWindowInput {
     bool shake;         // the shake key is down
 };
 
-// Opens the window with the LCD drawn scale x scale; null when there is no
-// display (the reason is in message, at most message_size bytes).
-void* zolka_window_open(uint32_t scale, const char* title, char* message, uint32_t message_size);
+// Where a window goes: place `index` of `count` windows of one run, side by
+// side from the left of the screen.
+struct ZolkaWindowPlace {
+    uint32_t index;
+    uint32_t count;
+};
+
+// Opens the window with the LCD drawn at most scale x scale (smaller when the
+// run's windows would not fit side by side on the screen otherwise), with room
+// for legend_lines lines of legend; null when no display can be opened (the
+// reason, one line, is in message, at most message_size bytes).
+void* zolka_window_open(uint32_t scale, ZolkaWindowPlace place, uint32_t legend_lines, const char* title,
+                        char* message, uint32_t message_size);
+// Whether a window could be opened on the display the environment names,
+// without opening one; when not, the reason is in message.
+bool zolka_display_usable(char* message, uint32_t message_size);
 // Draws the view and collects input events since the last call.
 void zolka_window_update(void* window, const ZolkaWindowView* view, ZolkaWindowInput* input);
 // Copies the window's last frame as 8-bit RGB; returns false when rgb is too small.
@@ -61,6 +84,7 @@ bool zolka_window_capture(void* window, uint8_t* rgb, uint32_t capacity, uint32_
 void zolka_window_close(void* window);
 
 using ZolkaWindowOpen = decltype(&zolka_window_open);
+using ZolkaDisplayUsable = decltype(&zolka_display_usable);
 using ZolkaWindowUpdate = decltype(&zolka_window_update);
 using ZolkaWindowCapture = decltype(&zolka_window_capture);
 using ZolkaWindowClose = decltype(&zolka_window_close);
