@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 tests=${1:-_scenario:}
 folder=${2:-$(mktemp -d /tmp/zolka-screen-text.XXXXXX)}
 mkdir -p "$folder"
-cmake --preset sim >/dev/null
-cmake --build --preset sim >/dev/null
+source scripts/build_steps.sh
+configure_preset sim
+build_targets sim "the simulated board and its tests" all
 ZOLKA_SCREEN_TEXT_PICTURES="$(realpath "$folder")" ctest --preset sim -R "$tests" --output-on-failure | tail -n 3
 echo "pictures in $folder"
 build/sim/bench/bench_screen_text_check "$folder"
