@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -59,6 +61,13 @@ std::optional<double> parse_finite(const std::string& text)
     const double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+std::optional<uint32_t> parse_dotted(const std::string& text)
+{
+    in_addr parsed{};
+    if (inet_pton(AF_INET, text.c_str(), &parsed) != 1) return std::nullopt;
+    return ntohl(parsed.s_addr);
 }
 
 } // namespace sim

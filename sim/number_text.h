@@ -16,5 +16,8 @@ std::optional<uint64_t> parse_whole_or_hex(const std::string& text, uint64_t mos
 std::optional<int64_t> parse_integer(const std::string& text);
 // A finite decimal number (not NaN, not infinite).
 std::optional<double> parse_finite(const std::string& text);
+// An IPv4 address "a.b.c.d", four decimal numbers of 0 to 255 and nothing
+// else, first octet most significant.
+std::optional<uint32_t> parse_dotted(const std::string& text);
 
 } // namespace sim

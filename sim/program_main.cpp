@@ -30,6 +30,7 @@
 #include "png_file.h"
 #include "network/loopback_air.h"
 #include "network/own_network.h"
+#include "network/stranger_flood.h"
 #include "network/wifi_processor.h"
 #include "host_threads.h"
 #include "led_watch.h"
@@ -76,7 +77,7 @@ sim::PanelCalibration touch_panel(const std::string& name)
 // and holding its address; each board also gets SIGTERM should the runner die
 // any other way. A board already waited for is 0 here.
 constexpr size_t kMostBoards = 64;
-pid_t running_boards[kMostBoards];
+pid_t running_boards[kMostBoards + 1];   // and the stranger's flood
 volatile sig_atomic_t running_board_count = 0;
 
 void signal_default(int signal)
@@ -125,6 +126,13 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
     if (scenario.boards.size() > kMostBoards) {
         std::fprintf(stderr, "%s: at most %zu boards\n", scenario.path.c_str(), kMostBoards);
         return 2;
+    }
+    if (scenario.flood) {
+        const std::string refused = sim::wifi::flood_refusal(*scenario.flood);
+        if (!refused.empty()) {
+            std::fprintf(stderr, "%s: %s\n", scenario.path.c_str(), refused.c_str());
+            return 2;
+        }
     }
     // Boards on the air get a network of their own before the first starts.
     if (sim::wifi::board_has_wifi()) {
@@ -186,6 +194,21 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
         }
         boards.push_back({pid, report[0], scenario.multi_board ? "board " + board.name : "board"});
     }
+    // The stranger beside the boards, in their network; it ends with them.
+    pid_t flood = -1;
+    if (scenario.flood) {
+        sigset_t ending_signals, before;
+        sigemptyset(&ending_signals);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending_signals, signal);
+        sigprocmask(SIG_BLOCK, &ending_signals, &before);
+        flood = sim::wifi::start_flood(*scenario.flood);
+        if (flood > 0) {
+            running_boards[running_board_count] = flood;
+            running_board_count = running_board_count + 1;
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (flood < 0) std::perror("cannot start the stranger's flood");
+    }
     bool failed = false;
     size_t passed = 0;
     while (!failed && passed < boards.size()) {
@@ -239,6 +262,10 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
             waitpid(b.pid, nullptr, 0);
         }
         close(b.report_fd);
+    }
+    if (flood > 0) {
+        kill(flood, SIGTERM);
+        waitpid(flood, nullptr, 0);
     }
     running_board_count = 0;
     std::printf("scenario %s: %s\n", scenario.path.c_str(), failed ? "FAILED" : "passed");

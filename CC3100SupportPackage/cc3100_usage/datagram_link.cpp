@@ -11,6 +11,12 @@
 // datagram from any other port is no board's. Peers stay peers until the role
 // is set again (once per power-up). Datagrams from anyone else are dropped
 // without a trace, and the link never sends to an address it has not verified.
+//
+// Once a board knows all its peers (a client at once, a host when its last
+// client place is taken), the processor's receive filter drops everyone
+// else's datagrams as they arrive: a stranger's flood then costs the board no
+// receive buffer, no transfer and no time. Until then the link drops them
+// itself, one by one.
 #include <cstring>
 
 #include "wifi_link.h"
@@ -38,9 +44,23 @@ namespace {
 playerType linkRole = None;
 uint32_t peers[wifi_settings::kClientPlaces];
 uint32_t peerCount = 0;
-uint8_t record[kLongestRecord];
+uint8_t record[kLongestRecord + 1];   // a whole record, and one byte more to tell a longer datagram
 uint32_t recordSender = 0;   // who sent the first datagram of the record being put together
 uint32_t lastSender = 0;     // who sent the last whole record handed to the caller
+
+static_assert(wifi_settings::kClientPlaces <= SL_RX_FILTER_MOST_SENDERS, "the receive filter holds every peer");
+
+// Lets only the peers' datagrams into the processor. Its result does not
+// matter: without the filter the link still drops strangers' datagrams.
+void filterToPeers()
+{
+    if (linkRole == Client) {
+        const uint32_t host = wifi_settings::kSendTo;
+        sl_WlanRxFilterSenders(&host, 1);
+    } else {
+        sl_WlanRxFilterSenders(peers, static_cast<uint8_t>(peerCount));
+    }
+}
 
 bool isPeer(uint32_t address)
 {
@@ -80,6 +100,7 @@ bool acceptFrom(const SlSockAddrIn_t& sender, const uint8_t* bytes, int16_t coun
         return false;
     }
     peers[peerCount++] = from;
+    if (peerCount == wifi_settings::kClientPlaces) filterToPeers();
     return true;
 }
 
@@ -184,6 +205,8 @@ long openReceiveSocket(uint16_t Port)
         const int16_t closed = sl_Close(SockIDRx);
         if (closed < 0) return closed;
     }
+    // A client knows its one peer from the start.
+    if (linkRole == Client) filterToPeers();
     return 0;
 }
 
@@ -265,8 +288,9 @@ long ReceiveWholeRecord(uint8_t* data, uint16_t BUF_SIZE)
     while (awaitDatagram(&wait)) {
         SlSockAddrIn_t sender;
         SlSocklen_t senderSize = kAddressSize;
-        // The whole datagram (cut at the longest record), so its size shows.
-        const int16_t count = sl_RecvFrom(SockIDRx, record, static_cast<int16_t>(kLongestRecord), 0,
+        // One byte more than the record, enough to show a datagram of another
+        // size: a stranger's long datagram costs no more of the board's time.
+        const int16_t count = sl_RecvFrom(SockIDRx, record, static_cast<int16_t>(BUF_SIZE + 1), 0,
                                           reinterpret_cast<SlSockAddr_t*>(&sender), &senderSize);
         if (count < 0) return retVal;
         // The size is tested first: a datagram of another kind never makes its sender a peer.

@@ -85,6 +85,13 @@ int16_t sl_WlanProfileDel(int16_t index);
 int16_t sl_WlanDisconnect(void);
 int16_t sl_WlanSet(uint16_t configId, uint16_t option, uint16_t length, const uint8_t* value);
 int16_t sl_WlanRxFilterSet(uint8_t operation, const uint8_t* filter, uint16_t length);
+// The processor's receive filter by sender: from now on it drops, as each
+// datagram arrives and before the datagram takes a receive buffer or the host
+// hears of it, every datagram whose sender is none of the `count` addresses
+// (first octet most significant; at most SL_RX_FILTER_MOST_SENDERS). A count
+// of 0 lets every sender through again, as removing all filters does.
+constexpr uint8_t SL_RX_FILTER_MOST_SENDERS = 4;
+int16_t sl_WlanRxFilterSenders(const uint32_t* senders, uint8_t count);
 // Starts joining a network. The result only says the request was taken; the
 // connect and address events tell when the board is on the network.
 int16_t sl_WlanConnect(const char* name, int16_t nameLength, const uint8_t* bssid,

@@ -13,6 +13,7 @@ int16_t sl_WlanProfileDel(int16_t) { return SL_ERROR_NO_DEVICE; }
 int16_t sl_WlanDisconnect(void) { return SL_ERROR_NO_DEVICE; }
 int16_t sl_WlanSet(uint16_t, uint16_t, uint16_t, const uint8_t*) { return SL_ERROR_NO_DEVICE; }
 int16_t sl_WlanRxFilterSet(uint8_t, const uint8_t*, uint16_t) { return SL_ERROR_NO_DEVICE; }
+int16_t sl_WlanRxFilterSenders(const uint32_t*, uint8_t) { return SL_ERROR_NO_DEVICE; }
 int16_t sl_WlanConnect(const char*, int16_t, const uint8_t*, const SlSecParams_t*, const SlSecParamsExt_t*)
 {
     return SL_ERROR_NO_DEVICE;

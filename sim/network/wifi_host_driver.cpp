@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "network/loopback_air.h"
 #include "network/wifi_processor.h"
@@ -191,7 +192,23 @@ int16_t sl_WlanRxFilterSet(uint8_t operation, const uint8_t* filter, uint16_t le
 {
     command(length);
     const int16_t result = model::started() ? SL_RESULT_OK : SL_ERROR_NOT_STARTED;
+    if (result == SL_RESULT_OK && operation == SL_WLAN_RX_FILTER_REMOVE) model::filter_senders({});
     return record(result, "sl_WlanRxFilterSet(%u, %s, %u)", operation, hex(filter, length).c_str(), length);
+}
+
+int16_t sl_WlanRxFilterSenders(const uint32_t* senders, uint8_t count)
+{
+    command(uint64_t{count} * sizeof *senders);
+    int16_t result = model::started() ? SL_RESULT_OK : SL_ERROR_NOT_STARTED;
+    std::string listed;
+    if (count > SL_RX_FILTER_MOST_SENDERS || (count > 0 && senders == nullptr)) {
+        result = SL_ERROR_BAD_ARGUMENT;
+    } else {
+        std::vector<uint32_t> kept(senders, senders + count);
+        for (const uint32_t sender : kept) listed += (listed.empty() ? "" : " ") + sim::wifi::dotted(sender);
+        if (result == SL_RESULT_OK) model::filter_senders(kept);
+    }
+    return record(result, "sl_WlanRxFilterSenders(%s, %u)", listed.empty() ? "none" : listed.c_str(), count);
 }
 
 int16_t sl_WlanConnect(const char* name, int16_t nameLength, const uint8_t* bssid, const SlSecParams_t* security,

@@ -72,11 +72,13 @@ struct Processor {
     std::vector<PendingEvent> events;
     std::array<Socket, kMaxSockets> sockets{};
     std::vector<Queued> queue;
+    std::vector<uint32_t> sender_filter;   // empty: every sender
     uint64_t order = 0;
     bool warned_off_network = false;
     // Observations
     std::vector<std::string> calls;
     uint64_t arrived = 0;
+    uint64_t filtered = 0;
     uint64_t delivered = 0;
     uint64_t sent = 0;
     std::map<uint32_t, uint64_t> delivered_by_sender;
@@ -145,9 +147,20 @@ void pump(uint64_t now_ns)
     Datagram d;
     while (p.air.receive(d)) {
         ++p.arrived;
+        const uint32_t from = network_of(d.from, p.air.address());
+        // The filter drops a stranger's datagram before anything else looks at
+        // it: it draws no fault, so the faults the boards' own datagrams meet
+        // are the ones they would meet without the stranger.
+        if (!p.sender_filter.empty() &&
+            std::find(p.sender_filter.begin(), p.sender_filter.end(), from) == p.sender_filter.end()) {
+            if (p.filtered++ == 0) {
+                log("Wi-Fi: the receive filter dropped a stranger's datagram (from %s), and drops every other one",
+                    dotted(from).c_str());
+            }
+            continue;
+        }
         const FaultChoice choice = p.faults.choose();
         if (choice.drop || !air_socket_bound()) continue;
-        const uint32_t from = network_of(d.from, p.air.address());
         for (int copy = choice.duplicate ? 2 : 1; copy > 0; --copy) {
             if (p.queue.size() >= kReceiveQueueDatagrams) break;
             p.queue.push_back(Queued{now_ns + choice.delay_ns, p.order++, from, d.from_port, d.bytes});
@@ -240,6 +253,7 @@ int16_t stop()
     p.started = false;
     p.events.clear();
     p.sockets = {};
+    p.sender_filter.clear();
     return kOk;
 }
 
@@ -333,6 +347,8 @@ bool next_event(uint64_t now_ns, Event& out)
     }
     return true;
 }
+
+void filter_senders(const std::vector<uint32_t>& senders) { processor().sender_filter = senders; }
 
 // ---- Sockets ------------------------------------------------------------------------------
 
@@ -448,6 +464,7 @@ uint32_t own_address() { return processor().air.address(); }
 void record_call(const std::string& call) { processor().calls.push_back(call); }
 const std::vector<std::string>& calls() { return processor().calls; }
 uint64_t arrived_count() { return processor().arrived; }
+uint64_t filtered_count() { return processor().filtered; }
 uint64_t delivered_count() { return processor().delivered; }
 uint64_t delivered_from(uint32_t address)
 {

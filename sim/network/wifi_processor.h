@@ -83,6 +83,11 @@ int16_t connect(const std::string& name, uint8_t security_type, const std::strin
 // Next event due at the board's time `now_ns`; false when none is due.
 bool next_event(uint64_t now_ns, Event& out);
 
+// The receive filter: only datagrams from these senders (network addresses)
+// are taken in; an empty list takes every sender. Stopping the processor
+// clears it.
+void filter_senders(const std::vector<uint32_t>& senders);
+
 // ---- Sockets (ids 0..kMaxSockets-1) ------------------------------------------------
 constexpr int16_t kMaxSockets = 8;
 int16_t open_socket();
@@ -105,6 +110,7 @@ uint32_t own_address();                    // 0 while the board has none
 void record_call(const std::string& call);   // the host driver's calls, as text
 const std::vector<std::string>& calls();
 uint64_t arrived_count();                  // datagrams that reached the board
+uint64_t filtered_count();                 // of those, dropped by the receive filter
 uint64_t delivered_count();                // datagrams handed to the firmware
 uint64_t delivered_from(uint32_t address);
 uint64_t sent_count();

@@ -28,6 +28,11 @@
 //   boards:                        # several boards
 //     host:   {options: [--seed, "11"], steps: [...]}
 //     client: {steps: [...]}
+//   flood:                         # with boards: a stranger beside them floods them (stranger_flood.h)
+//     from: 192.168.30.200         # its own address, held by no board
+//     to: [192.168.30.10, 192.168.30.100]   # the boards' addresses, flooded in turn
+//     per-second: 25000            # datagrams of 0 to 2,000 random bytes per wall-clock second
+//     bursts: {on-ms: 400, off-ms: 1600}    # optional: sending, then silent, by turns
 //
 // Every expectation waits up to its `timeout-ms` (default 0: it must hold at
 // once) and, with `during-ms`, must then keep holding that long. A step the
@@ -45,6 +50,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "network/stranger_flood.h"
 
 namespace sim::scenario {
 
@@ -124,6 +131,7 @@ struct Scenario {
     std::string directory;   // references are found relative to it
     std::vector<BoardScript> boards;
     bool multi_board = false;
+    std::optional<wifi::FloodPlan> flood;   // a stranger flooding the boards while they run
 };
 
 // Reads and checks a scenario file; throws LoadError naming the file and line.

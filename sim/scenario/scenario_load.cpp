@@ -491,6 +491,44 @@ private:
     uint64_t repeated_ = 0;
 };
 
+// The stranger that floods the boards (stranger_flood.h): its address, the
+// boards' addresses it floods, its rate, and bursts if it pauses.
+wifi::FloodPlan parse_flood(const Context& c, const YAML::Node& node)
+{
+    only_keys(c, node, "flood", {"from", "to", "per-second", "bursts", "seed"});
+    const auto address = [&](const YAML::Node& value, const std::string& what) {
+        const std::string text = value.IsScalar() ? value.Scalar() : std::string();
+        const std::optional<uint32_t> parsed = parse_dotted(text);
+        if (!parsed) fail(c, value, "flood: " + what + " is an address a.b.c.d, not '" + text + "'");
+        return *parsed;
+    };
+    wifi::FloodPlan plan;
+    if (!node["from"]) fail(c, node, "flood needs 'from': the stranger's own address");
+    plan.from = address(node["from"], "'from'");
+    const YAML::Node to = node["to"];
+    if (!to || !to.IsSequence() || to.size() == 0) fail(c, node, "flood needs 'to': a list of the boards' addresses");
+    for (const auto& item : to) {
+        plan.to.push_back(address(item, "each of 'to'"));
+        if (plan.to.back() == plan.from) fail(c, item, "flood: the stranger does not flood its own address");
+    }
+    if (!node["per-second"]) fail(c, node, "flood needs 'per-second': datagrams per second of wall-clock time");
+    plan.per_second = static_cast<uint32_t>(whole_of(c, node["per-second"], "flood: 'per-second'", wifi::kMostFloodPerSecond));
+    if (plan.per_second == 0) fail(c, node["per-second"], "flood: 'per-second' is at least 1");
+    if (const YAML::Node bursts = node["bursts"]) {
+        only_keys(c, bursts, "flood: bursts", {"on-ms", "off-ms"});
+        constexpr uint64_t kLongestPhaseMs = 3'600'000;
+        for (const char* key : {"on-ms", "off-ms"}) {
+            if (!bursts[key]) fail(c, bursts, std::string("flood: bursts need '") + key + "'");
+            const uint64_t ms = whole_of(c, bursts[key], std::string("flood: bursts: '") + key + "' (wall-clock ms)",
+                                         kLongestPhaseMs);
+            if (ms == 0) fail(c, bursts[key], std::string("flood: bursts: '") + key + "' is at least 1");
+            (std::string(key) == "on-ms" ? plan.on_ms : plan.off_ms) = static_cast<uint32_t>(ms);
+        }
+    }
+    if (node["seed"]) plan.seed = static_cast<uint32_t>(whole_of(c, node["seed"], "flood: 'seed'", UINT32_MAX));
+    return plan;
+}
+
 Scenario parse(const std::string& path, const std::string& text);
 
 } // namespace
@@ -536,7 +574,7 @@ Scenario parse(const std::string& path, const std::string& text)
     scenario.directory = c.directory;
     if (!root.IsMap()) throw LoadError(path + ": a scenario is a map with 'steps' or 'boards'");
     no_duplicate_keys(c, root);
-    only_keys(c, root, "a scenario", {"description", "steps", "boards"});
+    only_keys(c, root, "a scenario", {"description", "steps", "boards", "flood"});
     if (root["steps"] && root["boards"]) fail(c, root, "a scenario has either 'steps' or 'boards'");
     if (root["steps"]) {
         scenario.boards.push_back({"board", {}, parse_steps(c, root, "the scenario")});
@@ -563,6 +601,10 @@ Scenario parse(const std::string& path, const std::string& text)
         distinct_screenshots(c, scenario.boards);
     } else {
         fail(c, root, "a scenario needs 'steps' (one board) or 'boards' (several)");
+    }
+    if (root["flood"]) {
+        if (!scenario.multi_board) fail(c, root["flood"], "a flood goes with 'boards': it floods the boards a runner starts");
+        scenario.flood = parse_flood(c, root["flood"]);
     }
     return scenario;
 }

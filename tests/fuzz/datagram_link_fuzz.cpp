@@ -62,6 +62,8 @@ int16_t sl_Socket(int16_t, int16_t, int16_t) { return nextSocket++; }
 int16_t sl_Close(int16_t) { return 0; }
 int16_t sl_SetSockOpt(int16_t, int16_t, int16_t, const void*, SlSocklen_t) { return 0; }
 int16_t sl_Bind(int16_t, const SlSockAddr_t*, int16_t) { return 0; }
+// The processor's filter is not modelled: every datagram reaches the link, which checks its sender anyway.
+int16_t sl_WlanRxFilterSenders(const uint32_t*, uint8_t) { return 0; }
 
 int16_t sl_Select(int16_t, SlFdSet_t* readSet, SlFdSet_t* writeSet, SlFdSet_t* exceptSet, SlTimeval_t* timeout)
 {

@@ -77,12 +77,18 @@ TEST(Datagrams, ARecordWhoseRestNeverComesEndsTheReceiveWithoutARecord)
     EXPECT_EQ(std::vector<uint8_t>(record, record + 10), pattern(10, 101)) << "the next record starts afresh";
 }
 
-TEST(Datagrams, AStrangersFloodDoesNotHoldTheReceivePastItsWait)
+// A stranger floods the board while one receive waits: `role` is the board's,
+// `to` the address flooded. Returns the board time the receive took.
+uint64_t FloodedReceive(playerType role)
 {
+    static playerType board_role;
+    board_role = role;
     AirSocket stranger(host_number(170));
-    ASSERT_TRUE(stranger.ok());
+    EXPECT_TRUE(stranger.ok());
     boot_board([] {
-        start_client();
+        initCC3100(board_role);
+        ReceiveData(record, sizeof record);   // the receive socket is made
+        step_done();
         wait_release(2);
         std::memset(record, 0x5A, sizeof record);
         const uint64_t start = sim::now_ns();
@@ -90,18 +96,36 @@ TEST(Datagrams, AStrangersFloodDoesNotHoldTheReceivePastItsWait)
         waited_ns = sim::now_ns() - start;
         step_done();
     }, false);
-    ASSERT_TRUE(run_until([] { return finished >= 1; }, 2000));
+    EXPECT_TRUE(run_until([] { return finished >= 1; }, 2000));
     released = 2;
     // More datagrams every board millisecond than the board can look at.
-    ASSERT_TRUE(run_until([] { return finished >= 2; }, board_ms() + 500, [&stranger] {
+    EXPECT_TRUE(run_until([] { return finished >= 2; }, board_ms() + 500, [&stranger] {
         for (int i = 0; i < 60; ++i) stranger.send(getLocalIP(), pattern(10, 1));
     }));
     EXPECT_EQ(result, -1);
     EXPECT_EQ(std::vector<uint8_t>(record, record + 10), std::vector<uint8_t>(10, 0x5A));
-    // Only the waits count against the wait, not the taking and dropping of
-    // each datagram, so a flood stretches the receive, but never without end.
-    EXPECT_GE(waited_ns, 50'000'000u);
-    EXPECT_LT(waited_ns, 150'000'000u);
+    return waited_ns;
+}
+
+TEST(Datagrams, AClientsReceiveFilterKeepsAStrangersFloodAwayFromTheLink)
+{
+    const uint64_t waited = FloodedReceive(Client);
+    // The processor drops the flood as it arrives: the receive waits exactly its wait.
+    EXPECT_GE(waited, 50'000'000u);
+    EXPECT_LT(waited, 50'100'000u);
+    EXPECT_EQ(sim::wifi::delivered_from(host_number(170)), 0u) << "the flood reached the link";
+    EXPECT_GT(sim::wifi::filtered_count(), 100u) << "the flood never reached the board";
+}
+
+TEST(Datagrams, AStrangersFloodDoesNotHoldAHostsReceivePastItsWaitWhileAPlaceIsFree)
+{
+    const uint64_t waited = FloodedReceive(Host);
+    // A host with a free place lets strangers through (a join may come from
+    // any of them) and drops each itself. Only the waits count against the
+    // wait, not the taking and dropping of each datagram, so a flood
+    // stretches the receive, but never without end.
+    EXPECT_GE(waited, 50'000'000u);
+    EXPECT_LT(waited, 150'000'000u);
     EXPECT_GT(sim::wifi::delivered_from(host_number(170)), 100u) << "the flood never reached the link";
 }
 

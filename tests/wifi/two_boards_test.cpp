@@ -37,8 +37,12 @@ void bring_up(playerType role)
     up = true;
 }
 
-// Datagrams this board's link was handed by senders other than `peer`.
-uint64_t delivered_from_others(uint32_t peer) { return sim::wifi::delivered_count() - sim::wifi::delivered_from(peer); }
+// Datagrams from senders other than `peer` that reached this board: those
+// the processor's receive filter dropped and those the link was handed.
+uint64_t reached_from_others(uint32_t peer)
+{
+    return sim::wifi::filtered_count() + sim::wifi::delivered_count() - sim::wifi::delivered_from(peer);
+}
 
 // ---- A join and a record each way ------------------------------------------------------------
 
@@ -176,7 +180,7 @@ TEST(TwoBoards, AClientDropsRecordsFromAThirdAddress)
         bring_up(Client);
         client_join(join);
         // The host is silent until told to go; the stranger keeps sending.
-        while (delivered_from_others(wifi_settings::kSendTo) < 5) {
+        while (reached_from_others(wifi_settings::kSendTo) < 5) {
             std::memset(record, 0x5A, sizeof record);
             if (ReceiveData(record, sizeof record) >= 0 || !same(record, std::vector<uint8_t>(10, 0x5A))) {
                 ++taken_while_host_silent;
@@ -197,7 +201,8 @@ TEST(TwoBoards, AClientDropsRecordsFromAThirdAddress)
     stranger.channel().send(0);
 
     EXPECT_EQ(taken_while_host_silent, 0u) << "a record from the stranger was taken";
-    EXPECT_GE(delivered_from_others(wifi_settings::kSendTo), 5u);
+    EXPECT_GE(reached_from_others(wifi_settings::kSendTo), 5u);
+    EXPECT_GE(sim::wifi::filtered_count(), 5u) << "the client's receive filter drops the stranger's datagrams";
     EXPECT_EQ(as_vector(record, 10), kFromHost);
     EXPECT_TRUE(host.passed()) << "the host board's checks";
     EXPECT_TRUE(stranger.passed()) << "the stranger board's checks";
@@ -247,7 +252,7 @@ TEST(TwoBoards, AHostWhosePlaceIsTakenDropsAThirdBoardsJoin)
         up = false;
         done = false;
         // The client waits for the final record; the third board keeps joining.
-        while (delivered_from_others(join.IP_address) < 5) {
+        while (reached_from_others(join.IP_address) < 5) {
             if (ReceiveData(record, sizeof record) >= 0) ++taken_from_third_board;
         }
         SendData(const_cast<uint8_t*>(kFinal.data()), join.IP_address, sizeof record);
@@ -264,7 +269,8 @@ TEST(TwoBoards, AHostWhosePlaceIsTakenDropsAThirdBoardsJoin)
 
     EXPECT_TRUE(in_dhcp_range(join.IP_address));
     EXPECT_EQ(taken_from_third_board, 0u) << "a record from the third board was taken";
-    EXPECT_GE(delivered_from_others(join.IP_address), 5u);
+    EXPECT_GE(reached_from_others(join.IP_address), 5u);
+    EXPECT_GE(sim::wifi::filtered_count(), 5u) << "with its place taken, the host's filter drops the third board's";
     EXPECT_TRUE(client.passed()) << "the client board's checks";
     EXPECT_TRUE(third.passed()) << "the third board's checks";
 }
