@@ -40,26 +40,74 @@ void UpdatePaddle(const GeneralPlayerInfo_t* paddle, GeneralPlayerInfo_t* drawn,
     ZOLKA_SignalSemaphore(&LCDMutex);
     ZOLKA_WaitSemaphore(&LCDMutex);
     drawn->currentCenter = c;
+    drawn->color = now.color;
     ZOLKA_SignalSemaphore(&LCDMutex);
 }
 
-void UpdateBall(const Ball_t& b, PrevBall_t* r)
+bool Overlap(int32_t first0, int32_t last0, int32_t first1, int32_t last1)
 {
-    if (!b.alive) {
-        // A ball that has left is blacked out where it was last drawn.
-        if (r->alive) {
-            FillBall(r->CenterX, r->CenterY, kBlack);
-            r->alive = 0;
-        }
-    } else if (!r->alive) {
-        // A new ball: drawn, its record keeps the slot's old centre until the next pass.
+    return first0 <= last1 && first1 <= last0;
+}
+
+// Two ball squares share a pixel.
+bool BallsOverlap(const PrevBall_t& a, int16_t x, int16_t y)
+{
+    return Overlap(a.CenterX - 2, a.CenterX + 1, x - 2, x + 1) && Overlap(a.CenterY - 2, a.CenterY + 1, y - 2, y + 1);
+}
+
+// Paints back the part of a paddle (drawn at `paddle`, rows from `top`) that
+// an erased ball square at (x, y) covered.
+void RepaintPaddleUnder(const GeneralPlayerInfo_t& paddle, int16_t top, int16_t x, int16_t y)
+{
+    const int32_t left = paddle.currentCenter - PADDLE_HALF_WIDTH;
+    const int32_t right = paddle.currentCenter + PADDLE_HALF_WIDTH - 1;
+    const int32_t bottom = top + kPaddleRows - 1;
+    if (!PaddleDrawable(paddle.currentCenter) || !Overlap(left, right, x - 2, x + 1) ||
+        !Overlap(top, bottom, y - 2, y + 1)) {
+        return;
+    }
+    ZOLKA_WaitSemaphore(&LCDMutex);
+    Fill(x - 2 < left ? left : x - 2, x + 1 > right ? right : x + 1, y - 2 < top ? top : y - 2,
+         y + 1 > bottom ? bottom : y + 1, paddle.color);
+    ZOLKA_SignalSemaphore(&LCDMutex);
+}
+
+// Erases a ball where it was drawn: black, and the paddles it covered
+// painted back, so no ball leaves a mark wherever a record put it.
+void EraseBall(const PrevBall_t& r, const GeneralPlayerInfo_t drawnPaddles[2])
+{
+    FillBall(r.CenterX, r.CenterY, kBlack);
+    RepaintPaddleUnder(drawnPaddles[0], kOwnPaddleTop, r.CenterX, r.CenterY);
+    RepaintPaddleUnder(drawnPaddles[1], kOtherPaddleTop, r.CenterX, r.CenterY);
+}
+
+// One pass over the balls. Every ball that has gone or moved is erased where
+// it was drawn first; then every live ball that is new, has moved, or lay
+// under an erased square is drawn, and where it was drawn is kept. So the
+// screen holds the balls of the last state and nothing of earlier ones,
+// whatever a record said.
+void UpdateBalls(const Ball_t (&now)[MAX_NUM_OF_BALLS], PrevBall_t (&drawn)[MAX_NUM_OF_BALLS],
+                 const GeneralPlayerInfo_t drawnPaddles[2])
+{
+    PrevBall_t erased[MAX_NUM_OF_BALLS];
+    uint32_t erasedCount = 0;
+    for (uint32_t i = 0; i < MAX_NUM_OF_BALLS; ++i) {
+        PrevBall_t& r = drawn[i];
+        const Ball_t& b = now[i];
+        if (!r.alive || (b.alive && r.CenterX == b.currentCenterX && r.CenterY == b.currentCenterY)) continue;
+        EraseBall(r, drawnPaddles);
+        erased[erasedCount++] = r;
+        r.alive = 0;
+    }
+    for (uint32_t i = 0; i < MAX_NUM_OF_BALLS; ++i) {
+        PrevBall_t& r = drawn[i];
+        const Ball_t& b = now[i];
+        if (!b.alive) continue;
+        bool draw = !r.alive;
+        for (uint32_t k = 0; k < erasedCount && !draw; ++k) draw = BallsOverlap(erased[k], b.currentCenterX, b.currentCenterY);
+        if (!draw) continue;
         FillBall(b.currentCenterX, b.currentCenterY, b.color);
-        r->alive = 1;
-    } else if (r->CenterX != b.currentCenterX || r->CenterY != b.currentCenterY) {
-        FillBall(r->CenterX, r->CenterY, kBlack);
-        FillBall(b.currentCenterX, b.currentCenterY, b.color);
-        r->CenterX = b.currentCenterX;
-        r->CenterY = b.currentCenterY;
+        r = {b.currentCenterX, b.currentCenterY, 1};
     }
 }
 } // namespace
@@ -72,10 +120,9 @@ void DrawObjects(void)
     for (;;) {
         UpdatePaddle(&player_1, &previous_player_positions[0], kOwnPaddleTop);
         UpdatePaddle(&player_2, &previous_player_positions[1], kOtherPaddleTop);
-        for (uint32_t i = 0; i < MAX_NUM_OF_BALLS; ++i) {
-            const Ball_t b = balls[i];
-            UpdateBall(b, &prev_ball_positions[i]);
-        }
+        Ball_t now[MAX_NUM_OF_BALLS];
+        for (uint32_t i = 0; i < MAX_NUM_OF_BALLS; ++i) now[i] = balls[i];
+        UpdateBalls(now, prev_ball_positions, previous_player_positions);
         sleep(kDrawPeriodMs);
     }
 }

@@ -160,13 +160,16 @@ bool CheckPaddleRecord(GeneralPlayerInfo_t* paddle)
 void CheckStateRecord(GameState_t* state, const uint8_t previous[2])
 {
     state->players[0].currentCenter = MovePaddle(state->players[0].currentCenter, 0);
+    state->players[0].color = PLAYER_RED;
     state->players[0].position = TOP;
     for (Ball_t& ball : state->balls) {
         const int32_t x = ball.currentCenterX;
         const int32_t y = ball.currentCenterY;
-        const bool nearScreen = x >= -kOffScreenMargin && x < 320 + kOffScreenMargin && y >= -kOffScreenMargin &&
-                                y < FIELD_ROWS + kOffScreenMargin;
-        if (ball.alive != 1 || !nearScreen) ball.alive = 0;
+        // The host keeps every ball between the walls: a square over a wall
+        // (or the labels beyond it) would leave its mark there once erased.
+        const bool inField = x - kBallHalf > LEFT_WALL && x + kBallHalf - 1 < RIGHT_WALL;
+        const bool nearScreen = y >= -kOffScreenMargin && y < FIELD_ROWS + kOffScreenMargin;
+        if (ball.alive != 1 || !inField || !nearScreen) ball.alive = 0;
     }
     if (!IsBar(state->LEDScores[0], true)) state->LEDScores[0] = previous[0];
     if (!IsBar(state->LEDScores[1], false)) state->LEDScores[1] = previous[1];

@@ -76,6 +76,8 @@ JoinAnswer ClassifyJoinAnswer(const SpecificPlayerInfo_t& answer, uint32_t ownAd
 bool CheckPaddleRecord(GeneralPlayerInfo_t* paddle);
 
 // The host's play record as the client takes it: the host's paddle centre
-// kept within the walls, a ball that is not 0 or 1 alive or lies far off the
-// screen taken as gone, and a score bar that is not a bar kept at `previous`.
+// kept within the walls and its colour the host's red, a ball that is not 0
+// or 1 alive, whose square would reach a wall or that lies far above or below
+// the screen taken as gone, and a score bar that is not a bar kept at
+// `previous`.
 void CheckStateRecord(GameState_t* state, const uint8_t previous[2]);

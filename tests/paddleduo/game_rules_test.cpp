@@ -225,19 +225,23 @@ TEST(Received, PaddleRecordIsTheClientsBluePaddleWithinTheWalls)
 TEST(Received, StateRecordKeepsPaddleBallsAndBarsDrawable)
 {
     GameState_t state{};
-    state.players[0] = {5000, PLAYER_RED, BOTTOM};
+    state.players[0] = {5000, static_cast<playerColor>(0x1234), BOTTOM};
     state.balls[0] = {100, 120, W, 1, 1, 1};
     state.balls[1] = {100, 120, W, 1, 1, 2};           // alive neither 0 nor 1
     state.balls[2] = {-100, 120, W, 1, 1, 1};          // far off the screen
     state.balls[3] = {100, 30000, W, 1, 1, 1};
     state.balls[4] = {100, 243, R, 1, 2, 1};           // just past the field: kept
+    state.balls[5] = {42, 120, W, 1, 1, 1};            // its square would cover the left wall
+    state.balls[6] = {43, 120, W, 1, 1, 1};            // right of it: kept
+    state.balls[7] = {279, 120, W, 1, 1, 1};           // over the right wall
     state.LEDScores[0] = 0x05;                         // not a bar
     state.LEDScores[1] = 0xC0;
     const uint8_t previous[2] = {0x03, 0x80};
     CheckStateRecord(&state, previous);
     EXPECT_EQ(state.players[0].currentCenter, 248);
     EXPECT_EQ(state.players[0].position, TOP);
-    const uint8_t alive[MAX_NUM_OF_BALLS] = {1, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(state.players[0].color, PLAYER_RED) << "the host's paddle is red";
+    const uint8_t alive[MAX_NUM_OF_BALLS] = {1, 0, 0, 0, 1, 0, 1, 0};
     for (uint32_t i = 0; i < MAX_NUM_OF_BALLS; ++i) EXPECT_EQ(state.balls[i].alive, alive[i]) << "ball " << i;
     EXPECT_EQ(state.LEDScores[0], 0x03);
     EXPECT_EQ(state.LEDScores[1], 0xC0);

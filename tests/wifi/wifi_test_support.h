@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,6 +82,15 @@ inline bool run_until(const std::function<bool()>& done, uint64_t limit_ms,
 }
 
 inline uint64_t board_ms() { return sim::now_ns() / 1'000'000u; }
+
+// A record as the datagram that carries it, byte for byte.
+template <typename Record>
+std::vector<uint8_t> wire(const Record& record)
+{
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
 
 // ---- A test's own socket on the air, standing in for another board -------------------------
 class AirSocket {
