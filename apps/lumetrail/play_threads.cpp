@@ -104,7 +104,13 @@ void DrawHost(void)
 void DrawClient(void)
 {
     for (;;) {
-        for (const GeneralPlayerInfo_t& player : game.players) DrawHead(player);
+        for (uint32_t k = 0; k < MAX_NUM_OF_PLAYERS; ++k) {
+            // As the host draws it: in its player's own colour, and never over
+            // the separator or the scores, whatever a record said.
+            GeneralPlayerInfo_t player = game.players[k];
+            player.color = playerColors[k];
+            if (HeadRightOfSeparator(player.positionX)) DrawHead(player);
+        }
         OS_Sleep(kDrawPeriodMs);
     }
 }

@@ -89,7 +89,16 @@ bool IsJoinRequest(const SpecificPlayerInfo_t& record, uint32_t sender, const ui
     return true;
 }
 
-bool StateRecordIsSound(const GameState_t& state) { return state.activePlayers <= MAX_NUM_OF_CLIENTS; }
+bool HeadRightOfSeparator(int32_t x) { return x - HEAD_HALF > ARENA_LEFT; }
+
+bool StateRecordIsSound(const GameState_t& state)
+{
+    if (state.activePlayers > MAX_NUM_OF_CLIENTS || state.gameDone > 1 || state.ready > 1) return false;
+    for (const GeneralPlayerInfo_t& p : state.players) {
+        if (p.alive > 1) return false;
+    }
+    return true;
+}
 
 int32_t AcceptedSlot(const GameState_t& state, uint32_t ownAddress)
 {

@@ -56,6 +56,9 @@ bool HeadOnPanel(int32_t x, int32_t y);
 
 // A head centre outside the arena.
 bool OutOfArena(int32_t x, int32_t y);
+// A head square at centre x lies wholly right of the separator (x 29..30):
+// every head the host draws does, as one moving left is out at x 32.
+bool HeadRightOfSeparator(int32_t x);
 
 // One of the four directions a head can take: one axis +1 or -1, the other 0.
 bool IsUnitStep(int8_t x, int8_t y);
@@ -76,8 +79,9 @@ int32_t ClientRecordSlot(const SpecificPlayerInfo_t& record, uint32_t sender,
 bool IsJoinRequest(const SpecificPlayerInfo_t& record, uint32_t sender, const uint32_t joined[MAX_NUM_OF_CLIENTS],
                    uint32_t slot);
 
-// Client: a state record the game may take (its count of accepted clients is
-// one the join can have).
+// Client: a state record the game may take: its count of accepted clients is
+// one the join can have, and its flags (game done, ready, each player's alive)
+// are 0 or 1.
 bool StateRecordIsSound(const GameState_t& state);
 
 // Client, during the join: the slot the host has just given this board

@@ -6,6 +6,8 @@
 #include "board_models.h"
 #include "lumetrail.h"
 
+#include <random>
+
 using namespace wifi_test;
 using game_on_air::Last;
 using game_on_air::Wire;
@@ -127,6 +129,74 @@ TEST(LumetrailClient, HostileStateRecordsDrawNothingOffThePanelAndKeepItsPlace)
         }
     }
     EXPECT_NE(kernel_test::thread_named("drawobj"), nullptr) << "the client still plays";
+}
+
+// What forged state records must not reach: the score labels and the
+// separator (x 0..30), and the trails a client drew from genuine states (a
+// forged head in a player's colour may lie over a trail, never erase it).
+TEST(LumetrailClient, ForgedStateRecordsLeaveTheLabelsAndTrailsAsTheyWere)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    const uint32_t address = ClientJoinsAs(host, 0);
+
+    // Genuine play: each head one pixel further every 10 ms, for 300 ms.
+    GameState_t genuine = StartState();
+    genuine.ready = 1;
+    genuine.activePlayers = 2;
+    const auto play = [&] {
+        if (board_ms() % 10 == 0) {
+            for (GeneralPlayerInfo_t& p : genuine.players) {
+                p.positionX = static_cast<int16_t>(p.positionX + p.velocityX);
+                p.positionY = static_cast<int16_t>(p.positionY + p.velocityY);
+            }
+        }
+        if (board_ms() % 5 == 0) host.send(address, Wire(genuine));
+    };
+    run_until([] { return false; }, board_ms() + 300, play);
+    std::vector<uint16_t> before;
+    for (uint32_t y = 0; y < 240; ++y) {
+        for (uint32_t x = 0; x < 320; ++x) before.push_back(sim::board().display.pixel(x, y));
+    }
+
+    // Records from the host's address: heads anywhere, over the labels and the
+    // trails, in any colour (black among them); then the same with flags no
+    // game sends (a game's are 0 or 1).
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> x(0, 319);
+    std::uniform_int_distribution<int> y(0, 239);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const uint64_t flags_from = board_ms() + 200;
+    run_until([] { return false; }, board_ms() + 400, [&] {
+        GameState_t forged = genuine;
+        for (GeneralPlayerInfo_t& p : forged.players) {
+            p.positionX = static_cast<int16_t>(x(random));
+            p.positionY = static_cast<int16_t>(y(random));
+            p.color = static_cast<uint16_t>(byte(random) < 128 ? 0x0000 : byte(random) << 8);
+            p.alive = static_cast<uint8_t>(byte(random) & 1);
+        }
+        if (board_ms() >= flags_from) {
+            forged.gameDone = static_cast<uint8_t>(byte(random) | 2);
+            forged.ready = static_cast<uint8_t>(byte(random) | 2);
+            forged.players[1].alive = static_cast<uint8_t>(byte(random) | 2);
+        }
+        host.send(address, Wire(forged));
+    });
+    run_until([] { return false; }, board_ms() + 500, play);
+
+    EXPECT_NE(kernel_test::thread_named("drawobj"), nullptr) << "the client still plays";
+    uint32_t lost = 0;
+    uint32_t marked = 0;
+    for (uint32_t y = 0; y < 240; ++y) {
+        for (uint32_t x = 0; x < 320; ++x) {
+            const uint16_t was = before[y * 320 + x];
+            const uint16_t now = sim::board().display.pixel(x, y);
+            if (was != 0x0000 && now == 0x0000) ++lost;
+            if (x <= 30 && now != was) ++marked;
+        }
+    }
+    EXPECT_EQ(lost, 0u) << "pixels of the labels, the separator or the trails erased";
+    EXPECT_EQ(marked, 0u) << "pixels drawn left of the arena";
 }
 
 } // namespace

@@ -288,4 +288,31 @@ TEST(LumetrailChecks, StateRecordAndTheSlotItGivesThisBoard)
     }
 }
 
+TEST(LumetrailChecks, StateRecordFlagsAreZeroOrOne)
+{
+    const struct {
+        uint8_t gameDone, ready, alive;
+        bool sound;
+    } cases[] = {
+        {0, 0, 0, true}, {1, 1, 1, true}, {2, 1, 1, false}, {255, 0, 1, false}, {1, 2, 1, false}, {0, 1, 2, false},
+    };
+    for (const auto& c : cases) {
+        GameState_t state{};
+        state.gameDone = c.gameDone;
+        state.ready = c.ready;
+        state.players[2].alive = c.alive;
+        EXPECT_EQ(StateRecordIsSound(state), c.sound) << +c.gameDone << " " << +c.ready << " " << +c.alive;
+    }
+}
+
+TEST(LumetrailChecks, AHeadIsDrawnOnlyRightOfTheSeparator)
+{
+    // The separator covers x 29..30; a head covers its centre +-2.
+    EXPECT_FALSE(HeadRightOfSeparator(-100));
+    EXPECT_FALSE(HeadRightOfSeparator(5));
+    EXPECT_FALSE(HeadRightOfSeparator(32));
+    EXPECT_TRUE(HeadRightOfSeparator(33));
+    EXPECT_TRUE(HeadRightOfSeparator(300));
+}
+
 } // namespace
