@@ -7,6 +7,8 @@
 // No single lost datagram may strand the client: while its result screen
 // waits for the choice the host keeps sending the finished state, and it
 // sends its choice many times over before it restarts or says goodbye.
+#include <cstring>
+
 #include "LCD.h"
 #include "driverlib.h"
 #include "game_rules.h"
@@ -41,10 +43,10 @@ void EndOtherThreads(void)
     ZOLKA_InitSemaphore(&I2CMutex, 1);
 }
 
-void ResultColour(void)
+void ResultColour(uint8_t winy)
 {
-    if (Gamestate.winy == CLIENT_LOST) LCD_Clear(kClientLostColour);
-    if (Gamestate.winy == HOST_LOST) LCD_Clear(kHostLostColour);
+    if (winy == CLIENT_LOST) LCD_Clear(kClientLostColour);
+    if (winy == HOST_LOST) LCD_Clear(kHostLostColour);
 }
 
 void SendState(void)
@@ -62,12 +64,36 @@ void SendChoice(void)
     }
 }
 
-[[noreturn]] void Bye(void)
+void ShowBye(void)
 {
     LCD_Clear(BACKGROUND);
     LCD_Text(105, 80, reinterpret_cast<const uint8_t*>("BYE"), kWhite);
+}
+
+[[noreturn]] void Bye(void)
+{
+    ShowBye();
     for (;;) {
         sleep(kSendPeriodMs);
+    }
+}
+
+// Client: a record said the match had ended, and the host's record says it
+// is still being played. The playfield as it stands, the state taken, and the
+// play threads again; this end thread ends.
+[[noreturn]] void BackToPlay(const GameState_t& received)
+{
+    Gamestate = received;
+    Player[1] = Gamestate.players[1];
+    std::memcpy(Ball, Gamestate.balls, sizeof Ball);
+    BallsAlive = LiveProjectiles();
+    DrawPlayfield();
+    const int32_t state = StartCriticalSection();
+    endThreadAdded = false;
+    EndCriticalSection(state);
+    AddClientPlayThreads();
+    ZOLKA_KillSelf();
+    for (;;) {
     }
 }
 } // namespace
@@ -95,7 +121,7 @@ void StartEndOfMatch(void)
 void EndOfGameHost(void)
 {
     EndOtherThreads();
-    ResultColour();
+    ResultColour(Gamestate.winy);
     ScreenOptions(RESETSCREEN);
     for (;;) {
         const uint8_t in = GPIO_PORT_REG8(4, GPIO_IN_OFS);
@@ -118,15 +144,32 @@ void EndOfGameHost(void)
 void EndOfGameClient(void)
 {
     EndOtherThreads();
-    ResultColour();
+    uint8_t shown = Gamestate.winy;
+    bool byeShown = false;
+    ResultColour(shown);
     ScreenOptions(RESETSCREENC);
+    // Each record the checks pass decides what the screen shows, so whatever
+    // one said, the host's next record puts the right screen back.
     for (;;) {
         GameState_t received;
         ZOLKA_WaitSemaphore(&WifiMutex);
         const bool taken = ReceiveData(Bytes(&received), sizeof received) == 0 && CheckStateRecord(&received);
         ZOLKA_SignalSemaphore(&WifiMutex);
         if (!taken) continue;
-        if (received.gameDone == 0) ResetCtl_initiateHardReset();
-        if (received.bye == 1) Bye();
+        if (received.gameDone == 0) {
+            // Play again is the finished state with only gameDone cleared: it
+            // still holds the result. Without one, the match is still on.
+            if (received.winy != 0) ResetCtl_initiateHardReset();
+            BackToPlay(received);
+        }
+        if (received.bye == 1) {
+            if (!byeShown) ShowBye();
+            byeShown = true;
+        } else if (received.winy != 0 && (byeShown || received.winy != shown)) {
+            shown = received.winy;
+            byeShown = false;
+            ResultColour(shown);
+            ScreenOptions(RESETSCREENC);
+        }
     }
 }
