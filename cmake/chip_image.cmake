@@ -65,7 +65,10 @@ set(ZOLKA_CHIP_LINKER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../platform/startup/msp43
 get_filename_component(ZOLKA_CHIP_LINKER_SCRIPT ${ZOLKA_CHIP_LINKER_SCRIPT} ABSOLUTE)
 
 function(zolka_chip_image name)
-    target_compile_options(${name}_firmware PRIVATE -fstack-usage)
+    get_target_property(type ${name}_firmware TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+        target_compile_options(${name}_firmware PRIVATE -fstack-usage)
+    endif()
     zolka_firmware_link_objects(objects ${name})
     add_executable(${name} ${objects})
     set_target_properties(${name} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${ZOLKA_CHIP_LINKER_SCRIPT})
@@ -100,7 +103,11 @@ endfunction()
 function(zolka_stack_headroom_test test name)
     cmake_parse_arguments(PARSE_ARGV 2 T "" "EXIT;OUTPUT" "")
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    set(kernel_object "$<FILTER:$<TARGET_OBJECTS:${name}_firmware>,INCLUDE,rtos/threads\\.cpp\\.obj$>")
+    get_target_property(kernel ${name}_firmware ZOLKA_KERNEL_PART)
+    if(NOT kernel)
+        set(kernel ${name}_firmware)
+    endif()
+    set(kernel_object "$<FILTER:$<TARGET_OBJECTS:${kernel}>,INCLUDE,rtos/threads\\.cpp\\.obj$>")
     add_test(NAME ${test}
              COMMAND ${CMAKE_COMMAND} -DEXIT=${T_EXIT} "-DOUTPUT=${T_OUTPUT}" -P ${ZOLKA_ROOT}/tests/expect_run.cmake
                      -- ${Python3_EXECUTABLE} ${ZOLKA_ROOT}/scripts/stack_headroom.py --elf $<TARGET_FILE:${name}>

@@ -23,10 +23,10 @@ set(ZOLKA_FIFO_SOURCES ${ZOLKA_ROOT}/rtos/fifo.cpp)
 set(ZOLKA_LCD_SOURCES
     ${ZOLKA_ROOT}/lcd/LCD.cpp
     ${ZOLKA_ROOT}/lcd/TouchPanel.cpp)
-# Board support that reads the deliverable's settings.
-set(ZOLKA_BSP_SOURCES
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp
-    ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp)
+# Board support that reads the deliverable's settings: bring-up, and the LED
+# driver of interface B.
+set(ZOLKA_BRING_UP_SOURCES ${ZOLKA_ROOT}/BoardSupportPackage/src/BSP.cpp)
+set(ZOLKA_LED_B_SOURCES ${ZOLKA_ROOT}/BoardSupportPackage/src/lp3943_interface_b.cpp)
 # Board support that does not.
 set(ZOLKA_BSP_SHARED_SOURCES
     ${ZOLKA_ROOT}/BoardSupportPackage/src/AsciiLib.cpp
@@ -107,88 +107,163 @@ include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
 
 # zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SENSORS] [SOURCES ...] [APP_MAIN <file>]
 #                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]] [LISTED])
-# Object library <name>_firmware: the deliverable's kernel, board support,
-# platform layer and start-up, with its settings (zolka_settings.h and
-# bsp_settings.h; a list of folders is searched in order), and its application
-# sources. WIFI links the Wi-Fi link with the named set of network settings
-# (cmake/wifi.cmake); a host takes WIFI_CLIENT_PLACES clients (default 1).
-# LISTED: the options are a listed program's (apps/programs.txt), and the board
-# support checks that its bring-up starts the sensors exactly when SENSORS is given.
+# Library <name>_firmware: the deliverable's kernel, board support, drivers
+# and application sources, built with its settings (zolka_settings.h and
+# bsp_settings.h; a list of folders is searched in order), with the headers
+# and definitions its sources see; an executable made from it also links the
+# platform layer and start-up (zolka_firmware_link_objects). WIFI links the Wi-Fi link with the
+# named set of network settings (cmake/wifi.cmake); a host takes
+# WIFI_CLIENT_PLACES clients (default 1). LISTED: the options are a listed
+# program's (apps/programs.txt), and the board support checks that its
+# bring-up starts the sensors exactly when SENSORS is given.
+# Each part (kernel, FIFOs, board support, LED driver, display driver, Wi-Fi
+# link) is compiled once for every deliverable of the build tree whose
+# settings of that part are the same (zolka_firmware_part): a deliverable
+# still gets exactly the build its settings choose.
 function(zolka_firmware_objects name)
     cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD;SENSORS;LISTED" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
     zolka_shared_firmware_objects()
-    set(sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES} ${ZOLKA_BSP_SOURCES} ${FW_SOURCES})
-    if(FW_FIFO)
-        list(APPEND sources ${ZOLKA_FIFO_SOURCES})
-    endif()
+    set(includes ${FW_SETTINGS} ${ZOLKA_COMMON_INCLUDES})
+    set(definitions)
     if(FW_LCD)
-        list(APPEND sources ${ZOLKA_LCD_SOURCES})
+        # Bring-up starts the display in the deliverables whose sequence has it.
+        list(APPEND definitions ZOLKA_DISPLAY_DRIVER_BUILT=1)
     endif()
-    if(FW_APP_MAIN)
-        list(APPEND sources ${FW_APP_MAIN})
-        if(ZOLKA_TARGET STREQUAL "sim")
-            # The program's main becomes the firmware's reset entry, beside the simulator's own main.
-            set_source_files_properties(${FW_APP_MAIN} PROPERTIES COMPILE_DEFINITIONS main=zolka_firmware_main)
+
+    # The parts in the order the objects have always been linked in (the
+    # order of static constructors and of the image's layout).
+    set(parts)
+    zolka_firmware_part(kernel kernel "${FW_SETTINGS}" SOURCES ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES}
+                        INCLUDES ${includes})
+    list(APPEND parts ${kernel})
+    zolka_firmware_part(part bring_up "${FW_SETTINGS}|${definitions}" SOURCES ${ZOLKA_BRING_UP_SOURCES}
+                        INCLUDES ${includes} DEFINITIONS ${definitions})
+    if(FW_LISTED)
+        # The check that a listed program's bring-up starts the sensors
+        # exactly when its line says so changes no code: the first listed
+        # program of the part adds it there, one that answers otherwise
+        # (and fails the check) gets a part of its own.
+        if(FW_SENSORS)
+            set(sensors 1)
+        else()
+            set(sensors 0)
+        endif()
+        get_target_property(checked ${part} ZOLKA_LISTED_STARTS_SENSORS)
+        if(NOT checked)
+            set_property(TARGET ${part} APPEND PROPERTY COMPILE_DEFINITIONS ZOLKA_LISTED_STARTS_SENSORS=${sensors})
+            set_property(TARGET ${part} PROPERTY ZOLKA_LISTED_STARTS_SENSORS "sensors=${sensors}")
+        elseif(NOT checked STREQUAL "sensors=${sensors}")
+            zolka_firmware_part(part bring_up "${FW_SETTINGS}|${definitions}|sensors=${sensors}"
+                                SOURCES ${ZOLKA_BRING_UP_SOURCES} INCLUDES ${includes}
+                                DEFINITIONS ${definitions} ZOLKA_LISTED_STARTS_SENSORS=${sensors})
         endif()
     endif()
+    list(APPEND parts ${part})
+    zolka_firmware_part(part leds "${FW_SETTINGS}" SOURCES ${ZOLKA_LED_B_SOURCES} INCLUDES ${includes})
+    list(APPEND parts ${part})
     if(FW_WIFI)
-        list(APPEND sources ${ZOLKA_WIFI_SOURCES})
         if(NOT FW_WIFI_CLIENT_PLACES)
             set(FW_WIFI_CLIENT_PLACES 1)
         endif()
         zolka_wifi_settings_header(${name} ${FW_WIFI} ${FW_WIFI_CLIENT_PLACES} wifi_settings_dir ${FW_WIFI_OVERRIDES})
+        list(APPEND includes ${ZOLKA_WIFI_INCLUDES} ${wifi_settings_dir})
     endif()
-    add_library(${name}_firmware OBJECT ${sources})
-    target_include_directories(${name}_firmware PUBLIC ${FW_SETTINGS} ${ZOLKA_COMMON_INCLUDES})
-    if(FW_WIFI)
-        target_include_directories(${name}_firmware PUBLIC ${ZOLKA_WIFI_INCLUDES} ${wifi_settings_dir})
+    # The deliverable's own sources, its main last.
+    zolka_app_part(part ${name}_app "${FW_SOURCES}" "${includes}" "${definitions}")
+    list(APPEND parts ${part})
+    if(FW_FIFO)
+        zolka_firmware_part(part fifo "${FW_SETTINGS}" SOURCES ${ZOLKA_FIFO_SOURCES} INCLUDES ${includes})
+        list(APPEND parts ${part})
     endif()
-    target_compile_definitions(${name}_firmware PUBLIC ${ZOLKA_FIRMWARE_DEFINITIONS})
     if(FW_LCD)
-        # Bring-up starts the display in the deliverables whose sequence has it.
-        target_compile_definitions(${name}_firmware PUBLIC ZOLKA_DISPLAY_DRIVER_BUILT=1)
+        zolka_firmware_part(part lcd "${FW_SETTINGS}" SOURCES ${ZOLKA_LCD_SOURCES} INCLUDES ${includes})
+        list(APPEND parts ${part})
     endif()
-    if(FW_LISTED)
-        if(FW_SENSORS)
-            target_compile_definitions(${name}_firmware PRIVATE ZOLKA_LISTED_STARTS_SENSORS=1)
-        else()
-            target_compile_definitions(${name}_firmware PRIVATE ZOLKA_LISTED_STARTS_SENSORS=0)
-        endif()
+    if(FW_APP_MAIN AND ZOLKA_TARGET STREQUAL "sim")
+        # The program's main becomes the firmware's reset entry, beside the simulator's own main.
+        set_source_files_properties(${FW_APP_MAIN} PROPERTIES COMPILE_DEFINITIONS main=zolka_firmware_main)
     endif()
-    target_compile_options(${name}_firmware PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
-    if(ZOLKA_TARGET STREQUAL "sim" AND (FW_WIFI OR FW_LCD))
-        set(board_options)
-        if(FW_WIFI)
-            list(APPEND board_options WIFI)
-        endif()
-        if(FW_LCD)
-            list(APPEND board_options LCD)
-        endif()
-        zolka_board_settings(${name} ${board_options} SETTINGS ${FW_SETTINGS} ${wifi_settings_dir})
+    zolka_app_part(part ${name}_main "${FW_APP_MAIN}" "${includes}" "${definitions}")
+    list(APPEND parts ${part})
+    if(FW_WIFI)
+        zolka_firmware_part(part wifi "${FW_SETTINGS}|${wifi_settings_dir}" SOURCES ${ZOLKA_WIFI_SOURCES}
+                            INCLUDES ${includes})
+        list(APPEND parts ${part})
     endif()
-    # Executables made from this firmware also link the shared objects.
-    set_target_properties(${name}_firmware PROPERTIES ZOLKA_SHARED_OBJECTS ON)
+    if(ZOLKA_TARGET STREQUAL "sim" AND FW_WIFI)
+        zolka_board_settings(part network "${wifi_settings_dir}" ${ZOLKA_ROOT}/sim/network/built_in_network.cpp
+                             ${wifi_settings_dir})
+        list(APPEND parts ${part})
+    endif()
+    if(ZOLKA_TARGET STREQUAL "sim" AND FW_LCD)
+        zolka_board_settings(part display "${FW_SETTINGS}" ${ZOLKA_ROOT}/sim/built_in_display.cpp ${FW_SETTINGS})
+        list(APPEND parts ${part})
+    endif()
+
+    # Test programs that link <name>_firmware get its headers and definitions
+    # and link its parts; executables made from it link the shared objects too.
+    add_library(${name}_firmware INTERFACE)
+    target_include_directories(${name}_firmware INTERFACE ${includes})
+    target_compile_definitions(${name}_firmware INTERFACE ${ZOLKA_FIRMWARE_DEFINITIONS} ${definitions})
+    foreach(part IN LISTS parts)
+        target_link_libraries(${name}_firmware INTERFACE $<TARGET_OBJECTS:${part}>)
+    endforeach()
+    set_target_properties(${name}_firmware PROPERTIES ZOLKA_FIRMWARE_PARTS "${parts}" ZOLKA_KERNEL_PART ${kernel})
 endfunction()
 
-# zolka_board_settings(<name> [WIFI] [LCD] SETTINGS <dirs>):
-# what the simulated board learns from a firmware's settings: the network its
-# Wi-Fi link is built for and the display build whose touch conversion its
-# panel inverts. It is simulator code: compiled without the firmware's
-# instrumentation, in an object library of its own that executables linking
-# <name>_firmware link too.
-function(zolka_board_settings name)
-    cmake_parse_arguments(PARSE_ARGV 1 B "WIFI;LCD" "" "SETTINGS")
-    set(sources)
-    if(B_WIFI)
-        list(APPEND sources ${ZOLKA_ROOT}/sim/network/built_in_network.cpp)
+# zolka_app_part(<out> <target> <sources> <includes> <definitions>): an
+# object library of a deliverable's own sources, or nothing when it has none.
+function(zolka_app_part out target sources includes definitions)
+    set(${out} "" PARENT_SCOPE)
+    if(NOT sources)
+        return()
     endif()
-    if(B_LCD)
-        list(APPEND sources ${ZOLKA_ROOT}/sim/built_in_display.cpp)
+    add_library(${target} OBJECT ${sources})
+    target_include_directories(${target} PRIVATE ${includes})
+    target_compile_definitions(${target} PRIVATE ${ZOLKA_FIRMWARE_DEFINITIONS} ${definitions})
+    target_compile_options(${target} PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+    if(NOT ZOLKA_TARGET STREQUAL "sim")
+        target_compile_options(${target} PRIVATE -fstack-usage)
     endif()
-    add_library(${name}_board_settings OBJECT ${sources})
-    target_include_directories(${name}_board_settings PRIVATE ${ZOLKA_ROOT}/sim ${ZOLKA_ROOT}/lcd ${B_SETTINGS})
-    target_compile_options(${name}_board_settings PRIVATE -fno-pie -Wall -Wextra)
-    target_link_libraries(${name}_firmware INTERFACE $<TARGET_OBJECTS:${name}_board_settings>)
+    set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# zolka_firmware_part(<out> <part> <key> SOURCES <files> INCLUDES <dirs> [DEFINITIONS <definitions>])
+# An object library of firmware sources, compiled once for every deliverable
+# whose key (what the sources read of its settings) is the same: the first
+# call makes it, later calls with the same part and key name it again.
+function(zolka_firmware_part out part key)
+    cmake_parse_arguments(PARSE_ARGV 3 P "" "" "SOURCES;INCLUDES;DEFINITIONS")
+    string(MD5 hash "${key}")
+    string(SUBSTRING ${hash} 0 12 hash)
+    set(target zolka_${part}_${hash})
+    if(NOT TARGET ${target})
+        add_library(${target} OBJECT ${P_SOURCES})
+        target_include_directories(${target} PRIVATE ${P_INCLUDES})
+        target_compile_definitions(${target} PRIVATE ${ZOLKA_FIRMWARE_DEFINITIONS} ${P_DEFINITIONS})
+        target_compile_options(${target} PRIVATE ${ZOLKA_FIRMWARE_OPTIONS})
+        if(NOT ZOLKA_TARGET STREQUAL "sim")
+            target_compile_options(${target} PRIVATE -fstack-usage)
+        endif()
+    endif()
+    set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# zolka_board_settings(<out> <part> <key> <source> <include dirs>):
+# what the simulated board learns from a firmware's settings: the display
+# build whose touch conversion its panel inverts (display), the network its
+# Wi-Fi link is built for (network). It is simulator code, compiled without
+# the firmware's instrumentation, once per key like a firmware part.
+function(zolka_board_settings out part key source)
+    string(MD5 hash "${key}")
+    string(SUBSTRING ${hash} 0 12 hash)
+    set(target zolka_board_${part}_${hash})
+    if(NOT TARGET ${target})
+        add_library(${target} OBJECT ${source})
+        target_include_directories(${target} PRIVATE ${ZOLKA_ROOT}/sim ${ZOLKA_ROOT}/lcd ${ARGN})
+        target_compile_options(${target} PRIVATE -fno-pie -Wall -Wextra)
+    endif()
+    set(${out} ${target} PARENT_SCOPE)
 endfunction()
 
 # The objects every firmware of this build tree shares: compiled once.
@@ -208,16 +283,19 @@ function(zolka_shared_firmware_objects)
 endfunction()
 
 # zolka_firmware_link_objects(<out> <name>): the objects an executable made
-# from firmware <name> links.
+# from firmware <name> links: its parts and the shared objects, or, for an
+# object library <name>_firmware made elsewhere (the QEMU images), its own.
 function(zolka_firmware_link_objects out name)
-    set(objects $<TARGET_OBJECTS:${name}_firmware>)
-    if(TARGET ${name}_board_settings)
-        list(APPEND objects $<TARGET_OBJECTS:${name}_board_settings>)
+    get_target_property(type ${name}_firmware TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+        set(${out} $<TARGET_OBJECTS:${name}_firmware> PARENT_SCOPE)
+        return()
     endif()
-    get_target_property(shared ${name}_firmware ZOLKA_SHARED_OBJECTS)
-    if(shared)
-        list(APPEND objects $<TARGET_OBJECTS:zolka_shared_firmware>)
-    endif()
+    set(objects)
+    get_target_property(parts ${name}_firmware ZOLKA_FIRMWARE_PARTS)
+    foreach(part IN LISTS parts ITEMS zolka_shared_firmware)
+        list(APPEND objects $<TARGET_OBJECTS:${part}>)
+    endforeach()
     set(${out} ${objects} PARENT_SCOPE)
 endfunction()
 

@@ -45,7 +45,7 @@ function(zolka_wifi_c_string out text)
 endfunction()
 
 # zolka_wifi_settings_header(<target> <SET> <client places> <out dir variable> [KEY=VALUE ...])
-# Writes <binary dir>/<target>_wifi/wifi_settings.h from the set's cache
+# Writes <build tree>/wifi_settings/<SET>_<key>/wifi_settings.h from the set's cache
 # variables; KEY=VALUE pairs (AP_NAME, PASSPHRASE, HOST_ADDRESS, MASK, GATEWAY,
 # DNS, SEND_TO, RECEIVE_WAIT_US) replace single values, for test programs that
 # need a network of their own.
@@ -66,7 +66,6 @@ function(zolka_wifi_settings_header target set places out_dir)
         set(value_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
     endforeach()
 
-    set(WIFI_TARGET ${target})
     set(WIFI_SET ${set})
     set(WIFI_CLIENT_PLACES ${places})
     zolka_wifi_c_string(WIFI_AP_NAME_C "${value_AP_NAME}")
@@ -81,7 +80,11 @@ function(zolka_wifi_settings_header target set places out_dir)
     math(EXPR WIFI_WAIT_SECONDS "${value_RECEIVE_WAIT_US} / 1000000")
     math(EXPR WIFI_WAIT_MICROSECONDS "${value_RECEIVE_WAIT_US} % 1000000")
 
-    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_wifi)
+    # One header for every deliverable with the same values, so that the
+    # sources that read it compile once for them all.
+    string(MD5 key "${set}|${places}|${ARGN}")
+    string(SUBSTRING ${key} 0 12 key)
+    set(dir ${CMAKE_BINARY_DIR}/wifi_settings/${set}_${key})
     configure_file(${ZOLKA_ROOT}/cmake/wifi_settings.h.in ${dir}/wifi_settings.h @ONLY)
     set(${out_dir} ${dir} PARENT_SCOPE)
 endfunction()
