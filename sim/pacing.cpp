@@ -1,9 +1,14 @@
 #include "pacing.h"
 
 #include <sys/mman.h>
+#include <linux/futex.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <array>
 #include <cstdlib>
 #include <atomic>
@@ -32,12 +37,29 @@ constexpr uint64_t kGone = UINT64_MAX;       // a board that has stopped holds n
 struct SharedTable {
     std::atomic<uint32_t> boards;
     std::array<std::atomic<uint64_t>, kMostBoards> board_ns;
+    // A board waiting for its peers sleeps on `progress` (a futex shared
+    // between the processes) and counts itself in `waiting`; a board that
+    // publishes its time while anyone waits moves `progress` on and wakes them.
+    std::atomic<uint32_t> waiting;
+    std::atomic<uint32_t> progress;
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the table is shared between processes");
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex is a plain 32-bit word");
 
 SharedTable* lockstep = nullptr;
 uint32_t lockstep_slot = 0;
 uint64_t lockstep_start_ns = 0;
+
+uint32_t* futex_word() { return reinterpret_cast<uint32_t*>(&lockstep->progress); }
+
+void publish(uint64_t ns)
+{
+    lockstep->board_ns[lockstep_slot].store(ns);
+    if (lockstep->waiting.load() != 0) {
+        lockstep->progress.fetch_add(1);
+        syscall(SYS_futex, futex_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    }
+}
 
 uint64_t slowest_other()
 {
@@ -53,23 +75,26 @@ uint64_t slowest_other()
 void keep_step()
 {
     const uint64_t now = lockstep_now_ns();
-    lockstep->board_ns[lockstep_slot].store(now);
+    publish(now);
     if (now <= kMostAheadNs || slowest_other() >= now - kMostAheadNs) return;
     stall_detector_excuse(true);
-    while (slowest_other() < now - kMostAheadNs) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    lockstep->waiting.fetch_add(1);
+    for (;;) {
+        const uint32_t seen = lockstep->progress.load();
+        if (slowest_other() >= now - kMostAheadNs) break;
+        // Woken when a peer publishes; the time limit only bounds a lost wake-up.
+        const timespec limit{0, 1000000};
+        syscall(SYS_futex, futex_word(), FUTEX_WAIT, seen, &limit, nullptr, 0);
     }
+    lockstep->waiting.fetch_sub(1);
     stall_detector_excuse(false);
-    // The wait was for a peer, not the wall clock: pace on from here.
-    if (paced) {
-        wall_start = Clock::now() -
-                     std::chrono::nanoseconds(static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed));
-    }
+    // The board keeps its place against the wall clock: a wait shorter than
+    // pace() lets a board make up is made up, a longer one is given up there.
 }
 
 void leave_lockstep()
 {
-    if (lockstep != nullptr) lockstep->board_ns[lockstep_slot].store(kGone);
+    if (lockstep != nullptr) publish(kGone);
 }
 
 void pace()
@@ -115,6 +140,8 @@ int create_lockstep(uint32_t boards)
     auto* shared = static_cast<SharedTable*>(table);
     shared->boards.store(boards);
     for (auto& ns : shared->board_ns) ns.store(0);
+    shared->waiting.store(0);
+    shared->progress.store(0);
     munmap(table, sizeof(SharedTable));
     return fd;
 }
@@ -144,6 +171,9 @@ void pace_to_wall_clock(bool enabled)
         if (lockstep == nullptr) pacing_timer().cancel();
         return;
     }
+    // Paced boards sleep a fraction of a wall millisecond at a time: without
+    // the kernel's default slack (50 us a sleep) the sleeps end when asked.
+    prctl(PR_SET_TIMERSLACK, 1UL);
     wall_start = Clock::now();
     virtual_start_ns = cpu_now_ns();
     pacing_timer().arm_in(cpu_cycles_for_ns(kCheckEveryNs));
