@@ -84,6 +84,8 @@ char* stack_top(HostContext& c) { return c.memory + kGuardBytes + kHostStackByte
 StackBounds bounds_of(HostContext& c) { return {stack_base(c), kHostStackBytes}; }
 StackBounds launcher_bounds() { return {launcher_stack, sizeof launcher_stack}; }
 uint32_t resume_slot = kNoContext;   // the slot whose stack resume_point is on
+constexpr uint64_t kSampleEveryNs = 10'000'000;
+uint64_t next_sample_ns = 0;         // board time of the next look at the stacks that ran
 
 // The deepest the stack has been used: host stacks start as zero pages, so
 // the lowest page the process has touched, and the lowest non-zero byte in
@@ -306,13 +308,21 @@ void host_threads_enter_firmware()
 void host_threads_leave_firmware()
 {
     if (current == kNoContext) return;  // already in the harness
-    // The stacks of the threads that ran since the harness last had the
-    // processor: sampled here rather than at every switch, which would cost
-    // a look at the stack's pages per switch for the same high-water mark.
-    for (uint32_t slot = 0; slot < kMaxSlots; ++slot) {
-        if (contexts[slot].ran) sample_stack(slot);
+    // The stacks of the threads that ran since they were last sampled:
+    // sampled here rather than at every switch, and at most once every
+    // kSampleEveryNs of board time (a scenario hands the harness the
+    // processor every board millisecond), since each look at a stack's pages
+    // is a system call. A stack is never wiped while its thread lives, so a
+    // later look finds the same high-water mark; the run's report and a new
+    // thread in the slot sample it at once.
+    const uint64_t now = cpu_now_ns();
+    if (now >= next_sample_ns) {
+        next_sample_ns = now + kSampleEveryNs;
+        for (uint32_t slot = 0; slot < kMaxSlots; ++slot) {
+            if (contexts[slot].ran) sample_stack(slot);
+        }
+        host_threads_sample_stack();
     }
-    host_threads_sample_stack();
     const uint32_t was = current;
     firmware_stopped_at_resume_point = true;
     resume_slot = was;
@@ -337,6 +347,7 @@ void host_threads_reset()
     current = kNoContext;
     firmware_started = false;
     main_returned = false;
+    next_sample_ns = 0;
 }
 
 void host_threads_sample_stack()
