@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Pace of every program's scenario tests: the board milliseconds per wall
+# second each scenario reaches (its boards' latest board time when they all
+# had passed, over the test's wall time, start-up included) beside the pace
+# it states, and the CPU seconds all its processes spend per board second.
+# The stated pace: a board paced to the wall clock (every board of a program
+# with Wi-Fi, or one run with --realtime) runs --speed X (default 1) times
+# 1,000 board ms per wall second; one run with --fast, or without Wi-Fi and
+# without --realtime, runs as fast as it can ("fast"). Each test runs alone,
+# all its processes on the cores given (default: the last core), and the
+# line says "below" where a paced one fell short of its pace.
+# A figure, not a test: host timing varies with the machine and its load.
+#   bench/scenario_pace.sh [--cores LIST] [--build DIR] [program ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cores=$(($(nproc) - 1))
+build=build/sim
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --cores) cores=$2; shift 2 ;;
+        --build) build=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
+programs=("$@")
+declare -A wifi
+while IFS='|' read -r name _folder drivers _rest; do
+    case "$name" in ''|'#'*) continue ;; esac
+    name=$(echo $name)
+    [[ "$drivers" == *wifi=* ]] && wifi[$name]=1
+    [[ $# -eq 0 ]] && programs+=("$name")
+done < apps/programs.txt
+[[ -f $build/CTestTestfile.cmake ]] || { echo "no tests in $build: build the sim preset first" >&2; exit 1; }
+echo "load: $(uptime | sed 's/.*load average: //'); cores $cores; $(git log -1 --format='%h %s' | cut -c1-60)"
+printf '%-11s %-40s %7s %9s %10s %7s\n' program scenario stated "board ms" "board ms/s" "cpu/s"
+for program in "${programs[@]}"; do
+    tests=$(cd "$build" && ctest -N -R "^${program}_scenario:" | sed -n 's/^ *Test *#[0-9]*: //p')
+    [[ -n "$tests" ]] || continue
+    lowest="" highest="" total_board=0 total_wall=0
+    for test in $tests; do
+        command=$(cd "$build" && ctest -N -V -R "^${test}\$" | grep -o '"--scenario" "[^"]*".*' | head -1)
+        file=$(sed 's/^"--scenario" "\([^"]*\)".*/\1/' <<<"$command")
+        speed=$(grep -o -- '--speed, *"[0-9.]*"' "$file" | head -1 | grep -o '[0-9.]*"$' | tr -d '"' || true)
+        stated=fast
+        if [[ "$command" != *'"--fast"'* && ( -n "${wifi[$program]:-}" || "$command" == *'"--realtime"'* ) ]]; then
+            stated=$(awk -v s="${speed:-1}" 'BEGIN { printf "%.0f", s * 1000 }')
+        fi
+        out=$( { cd "$build" && /usr/bin/time -f 'TIME %e %U %S' taskset -c "$cores" \
+                   ctest -R "^${test}\$" --output-on-failure -V; } 2>&1 | sed "s/^[0-9]*: //") || true
+        read -r wall user sys < <(grep -o 'TIME .*' <<<"$out" | tail -1 | cut -d' ' -f2-)
+        # A board's time: its board ms when it passed, plus the board time it
+        # had lived before each chip reset restarted its clock.
+        board=$(awk '
+            /\] the firmware requested a hard reset/ {
+                match($0, /^\[sim[^]]*\]/); n = split(substr($0, 2, RLENGTH - 2), w, " ")
+                before[n == 5 ? w[3] : ""] += w[n - 1] * 1000 }
+            /^\[[0-9.]+ ms\] [^ ]+: all [0-9]+ steps passed/ {
+                name = $3; sub(/:$/, "", name); passed[name] = substr($1, 2) + 0 }
+            END { for (name in passed) {
+                      b = passed[name] + before[name] + before[""]
+                      if (best == "" || b > best) best = b }
+                  if (best != "") printf "%.0f", best }' <<<"$out")
+        if [[ -z "$board" ]] || ! grep -q "tests passed, 0 tests failed" <<<"$out"; then
+            printf '%-11s %-40s %7s %9s\n' "$program" "${test#*:}" "$stated" FAILED
+            continue
+        fi
+        pace=$(awk -v b="$board" -v w="$wall" 'BEGIN { printf "%.0f", b / w }')
+        cpu=$(awk -v b="$board" -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", (u + s) / (b / 1000) }')
+        mark=""
+        [[ "$stated" != fast ]] && (( pace < stated )) && mark=" below"
+        printf '%-11s %-40s %7s %9s %10s %7s%s\n' "$program" "${test#*:}" "$stated" "$board" "$pace" "$cpu" "$mark"
+        total_board=$((total_board + board))
+        total_wall=$(awk -v a="$total_wall" -v b="$wall" 'BEGIN { print a + b }')
+        if [[ -z "$lowest" ]] || (( pace < lowest )); then lowest=$pace; fi
+        if [[ -z "$highest" ]] || (( pace > highest )); then highest=$pace; fi
+    done
+    [[ -n "$lowest" ]] && printf '%-11s %-40s %7s %9s %10s\n' "$program" "(lowest-highest; all together)" "" "" \
+        "$lowest-$highest; $(awk -v b="$total_board" -v w="$total_wall" 'BEGIN { printf "%.0f", b / w }')"
+done
