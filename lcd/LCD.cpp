@@ -104,6 +104,15 @@ void set_window(int32_t x_start, int32_t x_end, int32_t y_start, int32_t y_end)
 
 void set_full_screen_window() { set_window(0, kWidth - 1, 0, kHeight - 1); }
 
+// Display memory selected, the chip select lowered and a data frame opened:
+// pixels follow with LCD_Write_Data_Only until the chip select goes high.
+void open_gram_burst()
+{
+    LCD_WriteIndex(kRegGram);
+    lcd_select();
+    LCD_Write_Data_Start();
+}
+
 // Pixels between a start and an exclusive end; none when the end is not past the start.
 uint32_t span(int32_t start, int32_t end_exclusive)
 {
@@ -292,11 +301,28 @@ void LCD_SetCursor(uint16_t Xpos, uint16_t Ypos)
 
 void LCD_SolidBurst(uint32_t len, uint16_t Color)
 {
-    LCD_WriteIndex(kRegGram);
-    lcd_select();
-    LCD_Write_Data_Start();
+    open_gram_burst();
     for (uint32_t i = 0; i < len; ++i) {
         LCD_Write_Data_Only(Color);
+    }
+    lcd_release();
+}
+
+void LCD_OpenWindowBurst(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd)
+{
+    set_window(xStart, xEnd, yStart, yEnd);
+    LCD_SetCursor(static_cast<uint16_t>(xStart), static_cast<uint16_t>(yStart));
+    open_gram_burst();
+}
+
+void LCD_CloseWindowBurst(void) { lcd_release(); }
+
+void LCD_BlitWindow(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd, const uint16_t* pixels)
+{
+    LCD_OpenWindowBurst(xStart, xEnd, yStart, yEnd);
+    const uint32_t count = LCD_WindowPixels(xStart, xEnd, yStart, yEnd);
+    for (uint32_t i = 0; i < count; ++i) {
+        LCD_Write_Data_Only(pixels[i]);
     }
     lcd_release();
 }

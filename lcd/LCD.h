@@ -47,6 +47,20 @@ uint16_t LCD_ReadPixelColor(uint16_t x, uint16_t y);
 // Fills len pixels from the cursor on, within the current window.
 void LCD_SolidBurst(uint32_t len, uint16_t Color);
 
+// ---- Window bursts ----------------------------------------------------------------
+// Opens a burst into the window x xStart..xEnd, y yStart..yEnd (ends
+// inclusive, on the panel): the window registers, the cursor at the window's
+// top-left corner, display memory selected, the chip select lowered and the
+// data frame opened. The caller sends the window's pixels with
+// LCD_Write_Data_Only, row by row, each row from left to right, then calls
+// LCD_CloseWindowBurst. Nothing else may use the bus in between.
+void LCD_OpenWindowBurst(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd);
+// Raises the chip select: the burst is over.
+void LCD_CloseWindowBurst(void);
+// One burst of an RGB565 image into the window, its pixels in the order the
+// window fills; an empty window (an end before its start) sends none.
+void LCD_BlitWindow(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd, const uint16_t* pixels);
+
 // ---- Register access ------------------------------------------------------------------
 void LCD_SetCursor(uint16_t Xpos, uint16_t Ypos);
 void LCD_WriteIndex(uint16_t index);
@@ -71,6 +85,34 @@ uint16_t TP_ReadY(void);
 Point TP_ReadXY(void);
 
 } // extern "C"
+
+// LCD_Text for a C string.
+inline void LCD_Text(uint16_t Xpos, uint16_t Ypos, const char* str, uint16_t Color)
+{
+    LCD_Text(Xpos, Ypos, reinterpret_cast<const uint8_t*>(str), Color);
+}
+
+// The pixels of the window x xStart..xEnd, y yStart..yEnd (inclusive); none
+// when an end lies before its start.
+constexpr uint32_t LCD_WindowPixels(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd)
+{
+    return xEnd < xStart || yEnd < yStart ? 0u
+                                          : static_cast<uint32_t>(xEnd - xStart + 1) * static_cast<uint32_t>(yEnd - yStart + 1);
+}
+
+// One burst of an image kept as byte pairs, one byte per element (uint8_t or
+// uint16_t images): each pixel's high byte, then its low byte, the pair cut to
+// 16 bits.
+template <typename Element>
+void LCD_BlitWindowBytePairs(int32_t xStart, int32_t xEnd, int32_t yStart, int32_t yEnd, const Element* bytes)
+{
+    LCD_OpenWindowBurst(xStart, xEnd, yStart, yEnd);
+    const uint32_t pixels = LCD_WindowPixels(xStart, xEnd, yStart, yEnd);
+    for (uint32_t i = 0; i < pixels; ++i) {
+        LCD_Write_Data_Only(static_cast<uint16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]));
+    }
+    LCD_CloseWindowBurst();
+}
 
 // Chip-select and pen pins, for programs that open frames of their own.
 constexpr uint32_t LCD_CS_PORT = 10;

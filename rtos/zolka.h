@@ -160,3 +160,15 @@ int32_t writeFIFO(uint32_t FIFOChoice, uint32_t Data);
 // starvation age, and (round-robin builds) without priority or name.
 sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, const char* name);
 sched_err_code_t ZOLKA_AddThread(void (*entry)(void));
+
+// The whole body of a program's idle thread: it never sleeps or blocks, so a
+// thread is always ready; in the builds whose idle thread yields, every turn
+// requests a switch. Called from: threads; never returns.
+[[noreturn]] inline void ZOLKA_Idle(void)
+{
+    for (;;) {
+        if constexpr (zolka::kBuild.idle_yields) {
+            ZOLKA_Yield();
+        }
+    }
+}

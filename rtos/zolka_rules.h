@@ -103,6 +103,8 @@ struct Kernel {
     Semaphores semaphores = Semaphores::Blocking;
     Fifo fifo = Fifo::KeepFifteen;
     bool floating_point_shared_by_all_threads = false;
+    // The idle thread (ZOLKA_Idle) requests a switch at every turn of its loop.
+    bool idle_yields = false;
     InterruptEventRange interrupt_events = {0, 40, 6, -6, -7};
 };
 

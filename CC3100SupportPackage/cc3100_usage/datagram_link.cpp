@@ -27,10 +27,6 @@ namespace {
 constexpr uint16_t kLinkPort = 5001;
 constexpr SlSocklen_t kAddressSize = sizeof(SlSockAddrIn_t);
 
-// The longest record any game sends is 279 bytes. A record is put together
-// here and copied to the caller only once it is whole.
-constexpr uint16_t kLongestRecord = 512;
-
 } // namespace
 
 int16_t SockIDTx = 0;
@@ -44,7 +40,9 @@ namespace {
 playerType linkRole = None;
 uint32_t peers[wifi_settings::kClientPlaces];
 uint32_t peerCount = 0;
-uint8_t record[kLongestRecord + 1];   // a whole record, and one byte more to tell a longer datagram
+// A record is put together here and copied to the caller only once it is whole;
+// one byte more tells a longer datagram.
+uint8_t record[kLinkLongestRecord + 1];
 uint32_t recordSender = 0;   // who sent the first datagram of the record being put together
 uint32_t lastSender = 0;     // who sent the last whole record handed to the caller
 
@@ -150,7 +148,7 @@ void LinkSetRole(playerType playerRole)
     receivedAlready = 0;
 }
 
-long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
+long BsdUdpClient(uint16_t Port, const uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
 {
     uint32_t destinationIP = 0;
     const bool verified = verifiedDestination(IP, &destinationIP);
@@ -257,7 +255,7 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE)
 {
     const long opened = openReceiveSocket(Port);
     if (opened < 0) return opened;
-    if (BUF_SIZE > kLongestRecord) return -1;
+    if (BUF_SIZE > kLinkLongestRecord) return -1;
     SlTimeval_t wait = linkWait();
     if (!awaitDatagram(&wait)) return -1;
     return assembleRecord(data, BUF_SIZE, &wait, false);
@@ -267,7 +265,7 @@ long ReceiveDataIfWaiting(uint8_t* data, uint16_t BUF_SIZE)
 {
     const long opened = openReceiveSocket(kLinkPort);
     if (opened < 0) return opened;
-    if (BUF_SIZE > kLongestRecord) return -1;
+    if (BUF_SIZE > kLinkLongestRecord) return -1;
     // One look at the processor with no time to wait, and none left for the
     // rest of the record.
     if (!datagramWaiting()) return -1;
@@ -283,7 +281,7 @@ long ReceiveWholeRecord(uint8_t* data, uint16_t BUF_SIZE)
     retVal = openReceiveSocket(kLinkPort);
     if (retVal < 0) return retVal;
     retVal = -1;
-    if (BUF_SIZE > kLongestRecord) return retVal;
+    if (BUF_SIZE > kLinkLongestRecord) return retVal;
     SlTimeval_t wait = linkWait();
     while (awaitDatagram(&wait)) {
         SlSockAddrIn_t sender;
@@ -304,7 +302,7 @@ long ReceiveWholeRecord(uint8_t* data, uint16_t BUF_SIZE)
     return retVal;
 }
 
-void SendData(uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
+void SendData(const uint8_t* data, uint32_t IP, uint16_t BUF_SIZE)
 {
     retVal = BsdUdpClient(kLinkPort, data, IP, BUF_SIZE);
 }

@@ -7,8 +7,13 @@
 // deliverable's build settings (wifi_settings.h, generated).
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "wifi_host_driver.h"
+
+// The longest record the link carries; no game's record is longer (279 bytes
+// at most).
+constexpr uint16_t kLinkLongestRecord = 512;
 
 extern "C" {
 
@@ -38,10 +43,11 @@ long establishConnectionWithAP(void);
 
 // ---- Datagrams (datagram_link.cpp) ----------------------------------------------
 // Sends one record to a verified peer. Called from: threads (under the game's lock).
-void SendData(uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
+void SendData(const uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 // Waits up to the link's wait for one whole record from a peer: 0 and the
-// record in data, or -1 and data unchanged. Records longer than 512 bytes
-// (no game has one) are never received. Called from: threads (under the lock).
+// record in data, or -1 and data unchanged. Records longer than
+// kLinkLongestRecord (no game has one) are never received. Called from:
+// threads (under the lock).
 long ReceiveData(uint8_t* data, uint16_t BUF_SIZE);
 // As ReceiveData, but takes a record only if its datagram is already waiting:
 // it never waits, so a thread can poll without holding the processor or its
@@ -58,7 +64,7 @@ uint32_t getLocalIP(void);
 // The verified sender of the last record ReceiveData returned (0 before the
 // first): a host with several clients tells them apart by it.
 uint32_t getLastSenderIP(void);
-long BsdUdpClient(uint16_t Port, uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
+long BsdUdpClient(uint16_t Port, const uint8_t* data, uint32_t IP, uint16_t BUF_SIZE);
 long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE);
 
 // Tells the datagram link the role bring-up chose (whose peers it accepts);
@@ -66,3 +72,44 @@ long BsdUdpServer(uint16_t Port, uint8_t* data, uint16_t BUF_SIZE);
 void LinkSetRole(playerType playerRole);
 
 } // extern "C"
+
+// ---- Typed records ----------------------------------------------------------------
+// The calls above for one record object (a packed struct, a word or an
+// array), its size taken from its type and checked here when the program is
+// compiled: a record the link cannot carry, or a pointer passed where the
+// record was meant, does not build.
+template <typename Record>
+constexpr bool kLinkCarries = !std::is_pointer_v<Record> && std::is_trivially_copyable_v<Record> &&
+                              sizeof(Record) <= kLinkLongestRecord;
+
+// SendData of one record. Called from: threads (under the game's lock).
+template <typename Record>
+void SendRecord(const Record& record, uint32_t IP)
+{
+    static_assert(kLinkCarries<Record>, "a record the link carries: a plain copy of at most kLinkLongestRecord bytes");
+    SendData(reinterpret_cast<const uint8_t*>(&record), IP, sizeof record);
+}
+
+// ReceiveData into one record: 0 and the record, or -1 and the record unchanged.
+template <typename Record>
+long ReceiveRecord(Record& record)
+{
+    static_assert(kLinkCarries<Record>, "a record the link carries: a plain copy of at most kLinkLongestRecord bytes");
+    return ReceiveData(reinterpret_cast<uint8_t*>(&record), sizeof record);
+}
+
+// ReceiveDataIfWaiting into one record.
+template <typename Record>
+long ReceiveRecordIfWaiting(Record& record)
+{
+    static_assert(kLinkCarries<Record>, "a record the link carries: a plain copy of at most kLinkLongestRecord bytes");
+    return ReceiveDataIfWaiting(reinterpret_cast<uint8_t*>(&record), sizeof record);
+}
+
+// ReceiveWholeRecord into one record: only a datagram of exactly its size.
+template <typename Record>
+long ReceiveWholeRecord(Record& record)
+{
+    static_assert(kLinkCarries<Record>, "a record the link carries: a plain copy of at most kLinkLongestRecord bytes");
+    return ReceiveWholeRecord(reinterpret_cast<uint8_t*>(&record), sizeof record);
+}

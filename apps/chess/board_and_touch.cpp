@@ -124,7 +124,7 @@ void LCD_clearSquare(Square_t square) { FillSquare(square, SquareColour(square))
 void DrawText(uint16_t x, uint16_t y, const char* text, uint16_t colour)
 {
     ZOLKA_WaitSemaphore(&LCD_BUS);
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(text), colour);
+    LCD_Text(x, y, text, colour);
     ZOLKA_SignalSemaphore(&LCD_BUS);
 }
 

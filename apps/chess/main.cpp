@@ -36,8 +36,6 @@ constexpr uint32_t kPenInterruptPriority = 4;
 constexpr uint32_t kStartTouchGuardMs = 500;
 constexpr uint16_t kBlack = 0x0000;
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
-
 void SetBits(uint32_t port, uint32_t offset, uint8_t bits)
 {
     GPIO_PORT_REG8(port, offset) = static_cast<uint8_t>(GPIO_PORT_REG8(port, offset) | bits);
@@ -190,7 +188,7 @@ void CreateGame(void)
     if (!isLocal) {
         initCC3100(Host);
         // The link takes only a join record that carries its sender's address.
-        while (ReceiveData(Bytes(&game.player), sizeof game.player) < 0) {
+        while (ReceiveRecord(game.player) < 0) {
             JoinLed(true);
         }
         JoinLed(false);
@@ -202,7 +200,7 @@ void CreateGame(void)
         game.player.acknowledge = 1;
         // The answer goes before this board is set up: every byte after the
         // first 20 is still zero, and the client uses only `acknowledge`.
-        SendData(Bytes(&game), sending_ip_addr, sizeof game);
+        SendRecord(game, sending_ip_addr);
     }
     boardInit();
     clearSquare(&localStart);
@@ -218,9 +216,9 @@ void JoinGame(void)
     game.player.IP_address = getLocalIP();
     clientData.IP_address = getLocalIP();
     while (game.player.acknowledge == 0) {
-        SendData(Bytes(&clientData), wifi_settings::kSendTo, sizeof clientData);
+        SendRecord(clientData, wifi_settings::kSendTo);
         static Game_t answer;   // received into scratch: only its acknowledge byte is used
-        if (ReceiveData(Bytes(&answer), sizeof answer) == 0 && answer.player.acknowledge == 1) {
+        if (ReceiveRecord(answer) == 0 && answer.player.acknowledge == 1) {
             game.player.acknowledge = 1;
         }
         JoinLed(true);
@@ -232,11 +230,7 @@ void JoinGame(void)
     ZOLKA_KillSelf();
 }
 
-void IdleThread(void)
-{
-    for (;;) {
-    }
-}
+void IdleThread(void) { ZOLKA_Idle(); }
 
 // ---- Start-up ---------------------------------------------------------------------------------------
 

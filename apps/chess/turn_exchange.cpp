@@ -27,9 +27,7 @@ constexpr uint32_t kRestartPromptMs = 3000;
 constexpr uint32_t kCyclesPerMs = 48000;
 constexpr uint8_t kPen = 0x01;   // P4.0, low while the screen is touched
 
-uint8_t* Bytes(SpecificPlayerInfo_t* record) { return reinterpret_cast<uint8_t*>(record); }
-
-void Send(SpecificPlayerInfo_t* record) { SendData(Bytes(record), sending_ip_addr, sizeof *record); }
+void Send(SpecificPlayerInfo_t* record) { SendRecord(*record, sending_ip_addr); }
 
 // Waits without giving up the processor (three cycles per delay iteration).
 void BusyDelayMs(uint32_t ms) { SysCtlDelay(ms * kCyclesPerMs / 3); }
@@ -42,7 +40,7 @@ void HandOver(void)
         game.player.acknowledge = 0;
         Send(&game.player);
         SpecificPlayerInfo_t received;
-        if (ReceiveData(Bytes(&received), sizeof received) == 0 && IsAcknowledgementOf(received, game.player)) {
+        if (ReceiveRecord(received) == 0 && IsAcknowledgementOf(received, game.player)) {
             game.player = received;
             break;
         }
@@ -121,7 +119,7 @@ void WiFiThread(void)
         }
         // The peer is to move: its records are received into scratch and checked.
         SpecificPlayerInfo_t received;
-        while (ReceiveData(Bytes(&received), sizeof received) < 0) {
+        while (ReceiveRecord(received) < 0) {
             sleep(kAfterEmptyReceiveMs);
         }
         switch (ClassifyPeerRecord(received, static_cast<PlayerPosition_enum>(playerTypeWB), game.players)) {

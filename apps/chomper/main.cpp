@@ -60,11 +60,7 @@ void initializeGame(void)
     ZOLKA_KillSelf();
 }
 
-void idleThread(void)
-{
-    for (;;) {
-    }
-}
+void idleThread(void) { ZOLKA_Idle(); }
 
 // Taking the LCD lock first means no thread is stopped in the middle of a
 // drawing: the display's chip select is high and no burst is half sent when

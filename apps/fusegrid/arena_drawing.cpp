@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "LCD.h"
-#include "driverlib.h"
 #include "game_rules.h"
 
 namespace {
@@ -234,21 +233,10 @@ void DrawObjects(void)
     }
 }
 
+// The sprite's elements hold one byte of colour each, high byte first; the
+// window is x xStart..xEnd-1, y yStart..yEnd-1.
 void LCD_drawSprite(int xStart, int xEnd, int yStart, int yEnd, const uint16_t* sprite)
 {
     if (xStart < 0 || xEnd > 320 || yStart < 0 || yEnd > 240) return;
-    // The window x xStart..xEnd-1, y yStart..yEnd-1 (the controller's window registers).
-    LCD_WriteReg(0x50, static_cast<uint16_t>(yStart));
-    LCD_WriteReg(0x51, static_cast<uint16_t>(yEnd - 1));
-    LCD_WriteReg(0x52, static_cast<uint16_t>(xStart));
-    LCD_WriteReg(0x53, static_cast<uint16_t>(xEnd - 1));
-    LCD_SetCursor(static_cast<uint16_t>(xStart), static_cast<uint16_t>(yStart));
-    const uint32_t pixels = static_cast<uint32_t>(xEnd - xStart) * static_cast<uint32_t>(yEnd - yStart);
-    LCD_WriteIndex(0x22);   // the controller's picture memory
-    GPIO_setOutputLowOnPin(LCD_CS_PORT, LCD_CS_PIN);
-    LCD_Write_Data_Start();
-    for (uint32_t k = 0; k < pixels; ++k) {
-        LCD_Write_Data_Only(static_cast<uint16_t>((sprite[2 * k] << 8) | sprite[2 * k + 1]));
-    }
-    GPIO_setOutputHighOnPin(LCD_CS_PORT, LCD_CS_PIN);
+    LCD_BlitWindowBytePairs(xStart, xEnd - 1, yStart, yEnd - 1, sprite);
 }

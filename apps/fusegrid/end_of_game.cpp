@@ -19,13 +19,11 @@ constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kBlack = 0x0000;
 constexpr uint32_t kButtonPin = GPIO_PIN4;
 
-const uint8_t* Text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
-
 void ShowResultAndScores(bool onHost)
 {
     LCD_Clear(kWhite);
     const ResultText result = ResultLine(GState, onHost);
-    LCD_Text(result.x, 40, Text(result.text), result.colour);
+    LCD_Text(result.x, 40, result.text, result.colour);
     std::snprintf(reinterpret_cast<char*>(overallBlueScore), sizeof overallBlueScore, "BLUE SCORE %d",
                   GState.overallScores[0]);
     std::snprintf(reinterpret_cast<char*>(overallRedScore), sizeof overallRedScore, "RED SCORE %d",
@@ -76,7 +74,7 @@ void ResetPlayersAndBlasts(void)
 bool RejoinArrived(void)
 {
     SpecificPlayerInfo_t received;
-    if (ReceiveWholeRecord(reinterpret_cast<uint8_t*>(&received), sizeof received) < 0) return false;
+    if (ReceiveWholeRecord(received) < 0) return false;
     TakeClientRecord(received, &clientSpecific);
     return clientSpecific.joined != 0;
 }
@@ -90,7 +88,7 @@ void EndOfGameHost(void)
     GameState_t finalState = GState;
 
     ShowResultAndScores(true);
-    LCD_Text(80, 130, Text("Press Up to Re-match "), kBlack);
+    LCD_Text(80, 130, "Press Up to Re-match ", kBlack);
     clientSpecific.acknowledge = 0;
     clientSpecific.ready = 0;
     clientSpecific.joined = 0;
@@ -103,7 +101,7 @@ void EndOfGameHost(void)
     GPIO_enableInterrupt(GPIO_PORT_P4, kButtonPin);
     bool clientRejoining = false;
     while (endGameFlag != 0) {
-        if (!clientRejoining) SendData(reinterpret_cast<uint8_t*>(&finalState), clientAddress, sizeof finalState);
+        if (!clientRejoining) SendRecord(finalState, clientAddress);
         if (RejoinArrived()) clientRejoining = true;
     }
 
@@ -115,7 +113,7 @@ void EndOfGameHost(void)
     Generateboard();
     // Records of the ended game (joined 0) are passed over.
     for (;;) {
-        if (!clientRejoining) SendData(reinterpret_cast<uint8_t*>(&finalState), clientAddress, sizeof finalState);
+        if (!clientRejoining) SendRecord(finalState, clientAddress);
         if (RejoinArrived()) break;
     }
     SendBoard();

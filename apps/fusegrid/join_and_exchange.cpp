@@ -33,9 +33,7 @@ constexpr uint32_t kClientAfterReceiveMs = 1;
 constexpr uint32_t kClientPassMs = 2;
 constexpr uint32_t kLastBlastsMs = 50;
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
-
-void SendState(GameState_t* state) { SendData(Bytes(state), clientAddress, sizeof *state); }
+void SendState(GameState_t* state) { SendRecord(*state, clientAddress); }
 
 void AddClientBlast(uint8_t who)
 {
@@ -49,12 +47,12 @@ void AddClientBlast(uint8_t who)
 
 // ---- Host -------------------------------------------------------------------------------
 
-void SendBoard(void) { SendData(Bytes(bricks), clientAddress, sizeof bricks); }
+void SendBoard(void) { SendRecord(bricks, clientAddress); }
 
 bool ReceiveClientRecord(void)
 {
     SpecificPlayerInfo_t received;
-    if (ReceiveWholeRecord(Bytes(&received), sizeof received) < 0) return false;
+    if (ReceiveWholeRecord(received) < 0) return false;
     TakeClientRecord(received, &clientSpecific);
     if (AsksForBoard(clientSpecific)) SendBoard();
     if (AsksToJoin(clientSpecific)) {
@@ -79,23 +77,23 @@ void CreateGame(void)
     // The first record the link lets through is a join whose carried address
     // is its sender's; that address is the peer, and every send goes there.
     SpecificPlayerInfo_t received;
-    while (ReceiveWholeRecord(Bytes(&received), sizeof received) < 0) {
+    while (ReceiveWholeRecord(received) < 0) {
     }
     clientAddress = received.IP_address;
     clientSpecific.IP_address = clientAddress;
     TakeClientRecord(received, &clientSpecific);
     while (!AsksToJoin(clientSpecific) && !AsksForBoard(clientSpecific)) {
-        if (ReceiveWholeRecord(Bytes(&received), sizeof received) == 0) TakeClientRecord(received, &clientSpecific);
+        if (ReceiveWholeRecord(received) == 0) TakeClientRecord(received, &clientSpecific);
     }
 
     GState.player.acknowledge = 1;
-    LCD_Text(160, 120, reinterpret_cast<const uint8_t*>("Connected_H"), PLAYER_BLUE);
+    LCD_Text(160, 120, "Connected_H", PLAYER_BLUE);
     // A client that asks for the board already had its answer: it goes
     // straight on to the board.
     if (AsksToJoin(clientSpecific)) SendState(&GState);
     // Every further join record means the answer was lost: answer again.
     while (clientSpecific.acknowledge == 0) {
-        if (ReceiveWholeRecord(Bytes(&received), sizeof received) < 0) continue;
+        if (ReceiveWholeRecord(received) < 0) continue;
         TakeClientRecord(received, &clientSpecific);
         if (AsksToJoin(clientSpecific)) SendState(&GState);
     }
@@ -154,14 +152,14 @@ void ReceiveDataFromClient(void)
 
 // ---- Client ---------------------------------------------------------------------------------
 
-void SendClientRecord(void) { SendData(Bytes(&clientSpecific), wifi_settings::kSendTo, sizeof clientSpecific); }
+void SendClientRecord(void) { SendRecord(clientSpecific, wifi_settings::kSendTo); }
 
 void AwaitBoard(void)
 {
     Board_t received;
     for (;;) {
         SendClientRecord();
-        if (ReceiveWholeRecord(Bytes(received), sizeof received) == 0 && BoardRecordValid(received)) break;
+        if (ReceiveWholeRecord(received) == 0 && BoardRecordValid(received)) break;
     }
     std::memcpy(bricks, received, sizeof bricks);
 }
@@ -180,7 +178,7 @@ void JoinGame(void)
     for (;;) {
         SendClientRecord();
         GameState_t received;
-        if (ReceiveWholeRecord(Bytes(&received), sizeof received) == 0 && received.player.acknowledge != 0) {
+        if (ReceiveWholeRecord(received) == 0 && received.player.acknowledge != 0) {
             TakeStateRecord(received, &GState);
             break;
         }
@@ -215,7 +213,7 @@ void ReceiveDataFromHost(void)
     for (;;) {
         GameState_t received;
         ZOLKA_WaitSemaphore(&WIFI_semaphore);
-        long result = ReceiveWholeRecord(Bytes(&received), sizeof received);
+        long result = ReceiveWholeRecord(received);
         ZOLKA_SignalSemaphore(&WIFI_semaphore);
         sleep(kClientAfterReceiveMs);
         if (result == 0 && received.gameDone == 0) gameOn = true;

@@ -26,12 +26,10 @@ constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kBlack = 0x0000;
 constexpr uint32_t kButtonPin = GPIO_PIN4;   // P4.4 up, P5.4 down; a pressed button reads 0
 
-const uint8_t* Text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
-
 void ShowRole(const char* role, uint16_t colour)
 {
     FillInclusive(90, 299, 100, 149, kBlack);
-    LCD_Text(130, 100, Text(role), colour);
+    LCD_Text(130, 100, role, colour);
 }
 
 void ArmButton(uint32_t port)
@@ -44,8 +42,8 @@ void ArmButton(uint32_t port)
 
 playerType GetPlayerRole(void)
 {
-    LCD_Text(90, 100, Text("Press up for Host"), kWhite);
-    LCD_Text(90, 130, Text("Press down for Client"), kWhite);
+    LCD_Text(90, 100, "Press up for Host", kWhite);
+    LCD_Text(90, 130, "Press down for Client", kWhite);
     for (;;) {
         if (GPIO_getInputPinValue(GPIO_PORT_P4, kButtonPin) == 0) {
             ZOLKA_AddThread(CreateGame, 1, 0xFFFFFFFF, "Host");
@@ -60,11 +58,7 @@ playerType GetPlayerRole(void)
     }
 }
 
-void IdleThread(void)
-{
-    for (;;) {
-    }
-}
+void IdleThread(void) { ZOLKA_Idle(); }
 
 namespace {
 struct PlayThread {

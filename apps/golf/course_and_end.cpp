@@ -43,11 +43,6 @@ int32_t Clip(int32_t value, int32_t low, int32_t high)
     return value;
 }
 
-void Text(uint16_t x, uint16_t y, const char* text, uint16_t color)
-{
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(text), color);
-}
-
 uint16_t WinnerColour(void) { return gameState.players[winnerCol == 0 ? 0 : 1].color; }
 
 // Lock order: LCDLock before WifiLock. After the kill the locks are set to 1
@@ -119,8 +114,8 @@ void EndOfGameHost(void)
 
     ZOLKA_WaitSemaphore(&LCDLock);
     LCD_Clear(WinnerColour());
-    Text(90, 112, "Ready 4 Next Round", kWhite);
-    Text(93, 124, "Press Up to Start", kWhite);
+    LCD_Text(90, 112, "Ready 4 Next Round", kWhite);
+    LCD_Text(93, 124, "Press Up to Start", kWhite);
     ZOLKA_SignalSemaphore(&LCDLock);
 
     // Up is polled without sleeping; meanwhile the round's end goes to the

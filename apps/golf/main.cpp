@@ -39,16 +39,11 @@ constexpr int16_t kBoxRight = 230;
 constexpr int16_t kBoxTop = 109;
 constexpr int16_t kBoxBottom = 140;
 
-void Text(uint16_t x, uint16_t y, const char* text, uint16_t color)
-{
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(text), color);
-}
-
 // The join screens' box cleared, then its first line at (x, 110).
 void JoinScreen(uint16_t x, const char* first, uint16_t color)
 {
     FillOnPanel(kBoxLeft, kBoxRight, kBoxTop, kBoxBottom, BLACK);
-    Text(x, 110, first, color);
+    LCD_Text(x, 110, first, color);
 }
 
 // The waiting screen, the role's on-board LED (P1.0 host, P2.0 client) lit,
@@ -56,15 +51,13 @@ void JoinScreen(uint16_t x, const char* first, uint16_t color)
 void StartJoin(playerType role, const char* name, const char* waiting, uint16_t color, uint32_t ledPort)
 {
     JoinScreen(110, name, color);
-    Text(110, 123, waiting, color);
+    LCD_Text(110, 123, waiting, color);
     GPIO_setAsOutputPin(ledPort, GPIO_PIN0);
     GPIO_setOutputHighOnPin(ledPort, GPIO_PIN0);
     ZOLKA_InitSemaphore(&LCDLock, 1);
     ZOLKA_InitSemaphore(&WifiLock, 1);
     initCC3100(role);
 }
-
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
 
 // The client's join pass: one record to the host, then up to the link's wait for an answer.
 void ClientJoinPass(void)
@@ -84,8 +77,8 @@ bool DownPressed(void) { return GPIO_getInputPinValue(GPIO_PORT_P5, GPIO_PIN4) =
 void GetPlayerRole(void)
 {
     LCD_Clear(BLACK);
-    Text(120, 110, "Up for Host", kWhite);
-    Text(109, 123, "Down for Client", kWhite);
+    LCD_Text(120, 110, "Up for Host", kWhite);
+    LCD_Text(109, 123, "Down for Client", kWhite);
     GPIO_setAsInputPinWithPullUpResistor(GPIO_PORT_P4, GPIO_PIN4 | GPIO_PIN5);
     GPIO_setAsInputPinWithPullUpResistor(GPIO_PORT_P5, GPIO_PIN4 | GPIO_PIN5);
     // Polled without sleeping; P5.5 and P4.5 are read and not used.
@@ -121,7 +114,7 @@ void CreateGame(void)
     // address: that client is the peer, and the only address answered.
     SpecificPlayerInfo_t record;
     for (;;) {
-        if (ReceiveData(Bytes(&record), sizeof record) < 0) continue;
+        if (ReceiveRecord(record) < 0) continue;
         if (record.joined == 1 && ClientRecordUsable(&record, record.IP_address)) break;
     }
     clientAddress = record.IP_address;
@@ -142,7 +135,7 @@ void CreateGame(void)
 
     GPIO_setOutputLowOnPin(GPIO_PORT_P1, GPIO_PIN0);
     JoinScreen(95, "Connected, Host", kHostText);
-    Text(90, 122, "Press Up to Start", kHostText);
+    LCD_Text(90, 122, "Press Up to Start", kHostText);
     while (!UpPressed()) {
     }
     gameState.player.joined = 1;
@@ -197,11 +190,7 @@ void StartThreadSet(void)
     ZOLKA_KillSelf();
 }
 
-void IdleThread(void)
-{
-    for (;;) {
-    }
-}
+void IdleThread(void) { ZOLKA_Idle(); }
 
 // A thread entry no build starts: the course, then a ball thread once Up is pressed.
 void buttonPress(void)

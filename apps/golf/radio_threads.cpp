@@ -11,8 +11,6 @@ constexpr uint32_t kHostSendPeriodMs = 5;
 constexpr uint32_t kClientSendPeriodMs = 2;
 constexpr uint32_t kReceivePauseMs = 2;
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
-
 // A send thread's loop: this board's record to its peer, then a sleep.
 void SendOwnRecordEvery(uint32_t periodMs)
 {
@@ -28,16 +26,16 @@ void SendOwnRecordEvery(uint32_t periodMs)
 void SendOwnRecord(void)
 {
     if (isHost == 1) {
-        SendData(Bytes(&gameState), clientAddress, sizeof gameState);
+        SendRecord(gameState, clientAddress);
     } else {
-        SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+        SendRecord(client, wifi_settings::kSendTo);
     }
 }
 
 bool ReceiveClientRecord(SpecificPlayerInfo_t* record)
 {
     SpecificPlayerInfo_t received;
-    if (ReceiveData(Bytes(&received), sizeof received) < 0) return false;
+    if (ReceiveRecord(received) < 0) return false;
     if (!ClientRecordUsable(&received, clientAddress)) return false;
     *record = received;
     return true;
@@ -46,7 +44,7 @@ bool ReceiveClientRecord(SpecificPlayerInfo_t* record)
 bool ReceiveStateRecord(GameState_t* record)
 {
     GameState_t received;
-    if (ReceiveData(Bytes(&received), sizeof received) < 0) return false;
+    if (ReceiveRecord(received) < 0) return false;
     if (!StateRecordUsable(&received)) return false;
     *record = received;
     return true;

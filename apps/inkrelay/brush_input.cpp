@@ -86,7 +86,7 @@ void Accel(void)
             // before the clear is sent after it.
             ClearOwnStrokes();
             Packet_t packet{clear, {}};
-            SendData(reinterpret_cast<uint8_t*>(&packet), state.ip, sizeof packet);
+            SendRecord(packet, state.ip);
         }
         ZOLKA_SignalSemaphore(&cc3100);
         sleep(kAccelPeriodMs);

@@ -110,7 +110,7 @@ void DrawInfo(void)
     Fill(0, 63, 220, 239, kBlack);
     char text[16];
     PrefixedDecimalText(text, sizeof text, "Size: ", brush.size);
-    LCD_Text(0, 220, reinterpret_cast<const uint8_t*>(text), kWhite);
+    LCD_Text(0, 220, text, kWhite);
 }
 
 void DrawBoard(void)

@@ -69,15 +69,10 @@ void LightLed(uint8_t pin)
     GPIO_PORT_REG8(2, GPIO_OUT_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(2, GPIO_OUT_OFS) | pin);
 }
 
-void Text(uint16_t x, uint16_t y, const char* text, uint16_t colour)
-{
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(text), colour);
-}
-
 void SendAnswer(void)
 {
     uint8_t answer = JOIN_ANSWER;
-    SendData(&answer, state.ip, sizeof answer);
+    SendRecord(answer, state.ip);
 }
 
 // An undo press on the own drawing (the handler runs with interrupts masked).
@@ -161,7 +156,7 @@ extern "C" void PORT5_IRQHandler(void)
 void InitHost(void)
 {
     initCC3100(Host);
-    while (ReceiveData(reinterpret_cast<uint8_t*>(&state.ip), sizeof state.ip) == -1) {
+    while (ReceiveRecord(state.ip) == -1) {
     }
     SendAnswer();
     // An answer lost on the way makes the client send its address again:
@@ -169,7 +164,7 @@ void InitHost(void)
     uint32_t quiet = 0;
     while (quiet < kJoinQuietWaits) {
         uint32_t again = 0;
-        if (ReceiveData(reinterpret_cast<uint8_t*>(&again), sizeof again) == -1) {
+        if (ReceiveRecord(again) == -1) {
             ++quiet;
             continue;
         }
@@ -189,9 +184,9 @@ void InitClient(void)
     // The address goes again after every receive wait without an answer, so a
     // lost address or answer, or a host not yet listening, costs one more round.
     for (;;) {
-        SendData(reinterpret_cast<uint8_t*>(&own), state.ip, sizeof own);
+        SendRecord(own, state.ip);
         uint8_t answer = 0;
-        if (ReceiveData(&answer, sizeof answer) != -1) break;
+        if (ReceiveRecord(answer) != -1) break;
     }
     LightLed(kClientLed);
 }
@@ -216,12 +211,12 @@ void WaitInit(void)
 {
     initInterrupts();
     LCD_Init(false);
-    Text(120, 110, "Up for Host", kWhite);
-    Text(109, 123, "Down for Client", kWhite);
+    LCD_Text(120, 110, "Up for Host", kWhite);
+    LCD_Text(109, 123, "Down for Client", kWhite);
     while (!isHost && !isClient) {
     }
     LCD_Clear(kBlack);
-    Text(120, 110, "Connecting", kWhite);
+    LCD_Text(120, 110, "Connecting", kWhite);
     ZOLKA_InitSemaphore(&cc3100, 1);
     ZOLKA_InitSemaphore(&lcdLock, 1);
     ZOLKA_InitSemaphore(&globalState, 1);
@@ -233,12 +228,7 @@ void WaitInit(void)
     CreateThreadsAndStart();
 }
 
-void IdleThread(void)
-{
-    for (;;) {
-        ZOLKA_Yield();
-    }
-}
+void IdleThread(void) { ZOLKA_Idle(); }
 
 int main(void)
 {

@@ -8,11 +8,9 @@ namespace {
 constexpr uint32_t kSendPeriodMs = 10;
 constexpr uint32_t kReceivePauseMs = 8;
 
-uint8_t* Bytes(Packet_t* packet) { return reinterpret_cast<uint8_t*>(packet); }
-
 void SendPacket(Packet_t* packet)
 {
-    SendData(Bytes(packet), state.ip, sizeof *packet);
+    SendRecord(*packet, state.ip);
 }
 } // namespace
 
@@ -57,7 +55,7 @@ void ReceiveStroke(void)
 {
     Packet_t packet{};
     ZOLKA_WaitSemaphore(&cc3100);
-    const long result = ReceiveData(Bytes(&packet), sizeof packet);
+    const long result = ReceiveRecord(packet);
     ZOLKA_SignalSemaphore(&cc3100);
     if (result == -1) return;
     TakePacket(&packet);

@@ -11,5 +11,6 @@ constexpr Kernel kKernel{
     .vector_table = VectorTable::BeforeBoardInit,
     .scheduler = Scheduler::NextThenMoreUrgent,
     .launch = Launch::SchedulerChoice,
+    .idle_yields = true,
 };
 } // namespace zolka_settings

@@ -47,7 +47,7 @@ void show_point(uint16_t raw_x, uint16_t raw_y)
     put_number(&line[2], raw_x);
     put_number(&line[9], raw_y);
     LCD_DrawRectangle(208, 318, 216, 231, kBlack);
-    LCD_Text(208, 216, reinterpret_cast<const uint8_t*>(line), kGrey);
+    LCD_Text(208, 216, line, kGrey);
 }
 
 void pen_thread(void)
@@ -82,12 +82,6 @@ void leds_thread(void)
     }
 }
 
-void idle_thread(void)
-{
-    for (;;) {
-    }
-}
-
 } // namespace
 
 int main(void)
@@ -97,7 +91,7 @@ int main(void)
     DrawTestPicture();
     ZOLKA_AddThread__Def_Starvation(pen_thread, 1, "pen");
     ZOLKA_AddThread__Def_Starvation(leds_thread, 2, "leds");
-    ZOLKA_AddThread__Def_Starvation(idle_thread, 255, "idle");
+    ZOLKA_AddThread__Def_Starvation(ZOLKA_Idle, 255, "idle");
     ZOLKA_Launch_Priority();
     for (;;) {
     }

@@ -4,11 +4,6 @@
 
 namespace {
 
-void text(uint16_t x, uint16_t y, const char* s, uint16_t colour)
-{
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(s), colour);
-}
-
 constexpr uint16_t kBars[] = {kRed, kGreen, kBlue, kYellow, kCyan, kMagenta, kWhite, kGrey};
 constexpr char kBarNames[] = "RGBYCMWK";
 
@@ -19,13 +14,13 @@ void DrawTestPicture(void)
     LCD_Clear(kBlack);
     // Title bar.
     LCD_DrawRectangle(0, 319, 0, 23, kNavy);
-    text(8, 4, "ZOLKA display test", kWhite);
-    text(232, 4, "320x240", kYellow);
+    LCD_Text(8, 4, "ZOLKA display test", kWhite);
+    LCD_Text(232, 4, "320x240", kYellow);
     // Colour bars, 40 pixels wide, each named below in its own colour.
     for (int16_t i = 0; i < 8; ++i) {
         LCD_DrawRectangle(static_cast<int16_t>(i * 40), static_cast<int16_t>(i * 40 + 39), 28, 75, kBars[i]);
         const char name[2] = {kBarNames[i], 0};
-        text(static_cast<uint16_t>(i * 40 + 16), 80, name, kBars[i]);
+        LCD_Text(static_cast<uint16_t>(i * 40 + 16), 80, name, kBars[i]);
     }
     // Nested rectangles, one pixel of each colour wider than the next.
     for (int16_t i = 0; i < 6; ++i) {
@@ -34,13 +29,13 @@ void DrawTestPicture(void)
     }
     // Text on backgrounds of its own.
     LCD_DrawRectangle(124, 311, 104, 127, kRed);
-    text(132, 108, "White on red", kWhite);
+    LCD_Text(132, 108, "White on red", kWhite);
     LCD_DrawRectangle(124, 311, 132, 155, kBlue);
-    text(132, 136, "Yellow on blue", kYellow);
+    LCD_Text(132, 136, "Yellow on blue", kYellow);
     LCD_DrawRectangle(124, 311, 160, 183, kYellow);
-    text(132, 164, "Navy on yellow", kNavy);
-    text(132, 190, "0123456789 +-*/=", kGreen);
-    text(8, 216, "Touch the screen to draw", kOrange);
+    LCD_Text(132, 164, "Navy on yellow", kNavy);
+    LCD_Text(132, 190, "0123456789 +-*/=", kGreen);
+    LCD_Text(8, 216, "Touch the screen to draw", kOrange);
     // Frame around the panel, one pixel wide.
     LCD_DrawRectangle(0, 319, 239, 239, kWhite);
     LCD_DrawRectangle(0, 0, 24, 239, kWhite);

@@ -11,9 +11,7 @@ constexpr const char kWaitingText[] = "WAITING FOR HOST TO START NEXT GAME.";
 constexpr uint16_t kScoreX = 5;
 constexpr uint16_t kScoreY[MAX_NUM_OF_PLAYERS] = {0, 25, 50};
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
-
-void WriteWaitingText(void) { LCD_Text(0, 0, reinterpret_cast<const uint8_t*>(kWaitingText), WHITE); }
+void WriteWaitingText(void) { LCD_Text(0, 0, kWaitingText, WHITE); }
 
 // Takes the given locks in order, ends every other thread, and sets the
 // locks back to 1: a thread killed while it held one gives nothing back.
@@ -47,7 +45,7 @@ void updateOverallScores(void)
     for (uint32_t k = 0; k < MAX_NUM_OF_PLAYERS; ++k) {
         char text[3];
         ScoreText(game.overallScores[k], text);
-        LCD_Text(kScoreX, kScoreY[k], reinterpret_cast<const uint8_t*>(text), playerColors[k]);
+        LCD_Text(kScoreX, kScoreY[k], text, playerColors[k]);
     }
     ZOLKA_SignalSemaphore(&LCD);
 }
@@ -112,7 +110,7 @@ void EndOfGameClient(void)
     game.clients[slot].acknowledge = 0;
     Repeater acknowledgement{};
     for (;;) {
-        if (RepeatDue(&acknowledgement)) SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+        if (RepeatDue(&acknowledgement)) SendRecord(client, wifi_settings::kSendTo);
         if (ReceiveStateRecord() && game.clients[slot].acknowledge) break;
     }
     game.clients[slot].acknowledge = 0;

@@ -41,7 +41,6 @@ constexpr uint32_t kSettleLoops = 15999;      // about 1 ms at 48 MHz
 // display's bus with every drawing thread.
 volatile bool choosingRole = false;
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
 } // namespace
 
 // ---- Port 4: the touch pen (P4.0) and the restart button (P4.4) ------------------------------
@@ -120,7 +119,7 @@ void TakeClient(uint32_t i)
 {
     for (;;) {
         clients[i].joined = 0;
-        if (ReceiveData(Bytes(&clients[i]), sizeof clients[i]) < 0) continue;
+        if (ReceiveRecord(clients[i]) < 0) continue;
         if (IsJoinRequest(clients[i], getLastSenderIP(), joinedAddress, i)) break;
     }
     joinedAddress[i] = getLastSenderIP();
@@ -136,7 +135,7 @@ void TakeClient(uint32_t i)
     // round, not the game.
     for (;;) {
         if (RepeatDue(&answer)) SendStateTo(i);
-        if (ReceiveData(Bytes(&clients[i]), sizeof clients[i]) < 0) continue;
+        if (ReceiveRecord(clients[i]) < 0) continue;
         if (getLastSenderIP() != joinedAddress[i]) continue;
         if (clients[i].joined == 0 && clients[i].clientNumber == static_cast<int8_t>(i)) break;
     }
@@ -148,8 +147,8 @@ void TakeClient(uint32_t i)
 
 void CreateGame(void)
 {
-    LCD_Text(70, 100, reinterpret_cast<const uint8_t*>("Host"), WHITE);
-    LCD_Text(215, 100, reinterpret_cast<const uint8_t*>("Client"), WHITE);
+    LCD_Text(70, 100, "Host", WHITE);
+    LCD_Text(215, 100, "Client", WHITE);
     LCD_DrawRectangle(159, 161, 0, 240, WHITE);
     choosingRole = true;
     while (flag == 0) {
@@ -189,13 +188,13 @@ void JoinGame(void)
     int32_t slot = -1;
     Repeater request{};
     while (slot < 0) {
-        if (RepeatDue(&request)) SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+        if (RepeatDue(&request)) SendRecord(client, wifi_settings::kSendTo);
         if (ReceiveStateRecord()) slot = AcceptedSlot(game, client.IP_address);
     }
     client.clientNumber = static_cast<int8_t>(slot);
     game.clients[slot].acknowledge = 0;
     client.joined = 0;
-    SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+    SendRecord(client, wifi_settings::kSendTo);
 
     // Until the host says the game is ready; an answer repeated for this
     // board means the confirmation was lost, so it goes again.
@@ -204,7 +203,7 @@ void JoinGame(void)
         if (!ReceiveStateRecord()) continue;
         if (game.ready) break;
         if (AcceptedSlot(game, client.IP_address) == slot) {
-            SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+            SendRecord(client, wifi_settings::kSendTo);
         }
     }
     client.velocityX = game.players[slot + 1].velocityX;

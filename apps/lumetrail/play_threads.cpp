@@ -115,8 +115,4 @@ void DrawClient(void)
     }
 }
 
-void IdleThread(void)
-{
-    for (;;) {
-    }
-}
+void IdleThread(void) { ZOLKA_Idle(); }

@@ -13,8 +13,6 @@ constexpr uint32_t kHostReceivePauseMs = 2;
 constexpr uint32_t kClientSendPeriodMs = 2;
 constexpr uint32_t kClientReceivePauseMs = 2;
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
-
 // Host: takes a sound record of client slot i into the game. The address
 // stays the one the client joined from; a direction other than the four
 // unit steps leaves the player's direction as it was. An acknowledgement is
@@ -35,12 +33,12 @@ void ApplyClientRecord(uint32_t i, const SpecificPlayerInfo_t& record)
 
 void SendStateTo(uint32_t i)
 {
-    SendData(Bytes(&game), joinedAddress[i], sizeof game);
+    SendRecord(game, joinedAddress[i]);
 }
 
 int32_t ReceiveClientRecord(void)
 {
-    if (ReceiveData(Bytes(&client), sizeof client) < 0) return -1;
+    if (ReceiveRecord(client) < 0) return -1;
     return ClientRecordSlot(client, getLastSenderIP(), joinedAddress);
 }
 
@@ -56,7 +54,7 @@ bool RepeatDue(Repeater* repeater)
 bool ReceiveStateRecord(void)
 {
     GameState_t received;
-    if (ReceiveData(Bytes(&received), sizeof received) < 0) return false;
+    if (ReceiveRecord(received) < 0) return false;
     if (!StateRecordIsSound(received)) return false;
     std::memcpy(&game, &received, sizeof game);
     return true;
@@ -94,7 +92,7 @@ void SendDataToHost(void)
 {
     for (;;) {
         ZOLKA_WaitSemaphore(&Wifi);
-        SendData(Bytes(&client), wifi_settings::kSendTo, sizeof client);
+        SendRecord(client, wifi_settings::kSendTo);
         ZOLKA_SignalSemaphore(&Wifi);
         OS_Sleep(kClientSendPeriodMs);
     }

@@ -137,8 +137,4 @@ void MoveLEDs(void)
     }
 }
 
-void Idle(void)
-{
-    for (;;) {
-    }
-}
+void Idle(void) { ZOLKA_Idle(); }

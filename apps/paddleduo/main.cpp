@@ -33,13 +33,6 @@ constexpr uint16_t kBlack = 0x0000;
 constexpr uint16_t kTextX = 5;
 constexpr uint16_t kTextY = 110;
 
-uint8_t* Bytes(SpecificPlayerInfo_t* record) { return reinterpret_cast<uint8_t*>(record); }
-
-void Text(uint16_t x, uint16_t y, const char* text, uint16_t color)
-{
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(text), color);
-}
-
 void OnboardLedOn(uint8_t pin)
 {
     GPIO_PORT_REG8(2, GPIO_OUT_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(2, GPIO_OUT_OFS) | pin);
@@ -86,7 +79,7 @@ void hostClientSelect(void)
 {
     GPIO_PORT_REG8(4, GPIO_REN_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(4, GPIO_REN_OFS) | kUpButton | kRightButton);
     GPIO_PORT_REG8(4, GPIO_OUT_OFS) = static_cast<uint8_t>(GPIO_PORT_REG8(4, GPIO_OUT_OFS) | kUpButton | kRightButton);
-    Text(kTextX, kTextY, "UP = Host RIGHT = Client", WHITE);
+    LCD_Text(kTextX, kTextY, "UP = Host RIGHT = Client", WHITE);
     uint8_t pins = 0;
     do {
         pins = GPIO_PORT_REG8(4, GPIO_IN_OFS);
@@ -95,10 +88,10 @@ void hostClientSelect(void)
     // One role only: with both buttons down in the same poll the board hosts.
     LCD_Clear(kBlack);
     if (!(pins & kUpButton)) {
-        Text(kTextX, kTextY, "Waiting for client to connect", WHITE);
+        LCD_Text(kTextX, kTextY, "Waiting for client to connect", WHITE);
         ZOLKA_AddThread(CreateGame, 0, "CreateGame");
     } else {
-        Text(kTextX, kTextY, "Waiting for host to connect", WHITE);
+        LCD_Text(kTextX, kTextY, "Waiting for host to connect", WHITE);
         ZOLKA_AddThread(JoinGame, 0, "JoinGame");
     }
 }
@@ -113,7 +106,7 @@ void CreateGame(void)
     // address, so the first record names the client for the whole game.
     clientInfo.IP_address = 0;
     while (clientInfo.IP_address == 0) {
-        ReceiveData(Bytes(&clientInfo), sizeof clientInfo);
+        ReceiveRecord(clientInfo);
     }
     const uint32_t client = clientInfo.IP_address;
 
@@ -121,15 +114,15 @@ void CreateGame(void)
     // that has not seen it yet, so a lost reply costs one more round only.
     clientInfo.acknowledge = 1;
     while (clientInfo.joined == 0) {
-        SendData(Bytes(&clientInfo), client, sizeof clientInfo);
+        SendRecord(clientInfo, client);
         SpecificPlayerInfo_t record;
-        if (ReceiveData(Bytes(&record), sizeof record) == 0 && record.IP_address == client) clientInfo = record;
+        if (ReceiveRecord(record) == 0 && record.IP_address == client) clientInfo = record;
         clientInfo.acknowledge = 1;
     }
 
     OnboardLedOn(HOST_JOINED_LED);
     clientInfo.ready = 1;
-    SendData(Bytes(&clientInfo), client, sizeof clientInfo);
+    SendRecord(clientInfo, client);
 
     player_1 = {PADDLE_START_CENTER, PLAYER_RED, BOTTOM};
     player_2 = {PADDLE_START_CENTER, PLAYER_BLUE, TOP};
@@ -145,9 +138,9 @@ void JoinGame(void)
     // A receive that finds nothing returns after the link's wait, which
     // paces the repeats.
     for (;;) {
-        SendData(Bytes(&clientInfo), wifi_settings::kSendTo, sizeof clientInfo);
+        SendRecord(clientInfo, wifi_settings::kSendTo);
         SpecificPlayerInfo_t answer;
-        if (ReceiveData(Bytes(&answer), sizeof answer) != 0) continue;
+        if (ReceiveRecord(answer) != 0) continue;
         if (ClassifyJoinAnswer(answer, own) != JoinAnswer::Other) break;
     }
     OnboardLedOn(CLIENT_JOINED_LED);
@@ -156,9 +149,9 @@ void JoinGame(void)
     // The ready record comes once; should it be lost, the host's first play
     // record (which starts with no address) ends the join as well.
     for (;;) {
-        SendData(Bytes(&clientInfo), wifi_settings::kSendTo, sizeof clientInfo);
+        SendRecord(clientInfo, wifi_settings::kSendTo);
         SpecificPlayerInfo_t answer;
-        if (ReceiveData(Bytes(&answer), sizeof answer) != 0) continue;
+        if (ReceiveRecord(answer) != 0) continue;
         const JoinAnswer kind = ClassifyJoinAnswer(answer, own);
         if (kind == JoinAnswer::Ready || kind == JoinAnswer::PlayStarted) break;
     }
@@ -179,8 +172,8 @@ void InitBoardState(playerColor own, playerColor other)
     Fill(PADDLE_START_CENTER - PADDLE_HALF_WIDTH, PADDLE_START_CENTER + PADDLE_HALF_WIDTH - 1, 236, 239, own);
     Fill(PADDLE_START_CENTER - PADDLE_HALF_WIDTH, PADDLE_START_CENTER + PADDLE_HALF_WIDTH - 1, 0, 3, other);
     // Drawn once; they never change.
-    Text(10, 220, "00", own);
-    Text(10, 8, "00", other);
+    LCD_Text(10, 220, "00", own);
+    LCD_Text(10, 8, "00", other);
 }
 
 // ---- Start-up -----------------------------------------------------------------------------------

@@ -35,7 +35,7 @@ bool TakeNewestWaiting(Record* newest, bool (*sound)(Record*))
     ZOLKA_WaitSemaphore(&cc3100);
     for (uint32_t n = 0; n < kMostWaitingRecords; ++n) {
         Record record;
-        if (ReceiveDataIfWaiting(reinterpret_cast<uint8_t*>(&record), sizeof record) != 0) break;
+        if (ReceiveRecordIfWaiting(record) != 0) break;
         if (!sound(&record)) continue;
         *newest = record;
         kept = true;
@@ -56,7 +56,7 @@ void SendDataToClient(void)
         sendState.LEDScores[0] = LEDScores[0];
         sendState.LEDScores[1] = LEDScores[1];
         ZOLKA_WaitSemaphore(&cc3100);
-        SendData(reinterpret_cast<uint8_t*>(&sendState), clientInfo.IP_address, sizeof sendState);
+        SendRecord(sendState, clientInfo.IP_address);
         ZOLKA_SignalSemaphore(&cc3100);
         sleep(kStatePeriodMs);
     }
@@ -79,7 +79,7 @@ void SendDataToHost(void)
 {
     for (;;) {
         ZOLKA_WaitSemaphore(&cc3100);
-        SendData(reinterpret_cast<uint8_t*>(&player_1), wifi_settings::kSendTo, sizeof player_1);
+        SendRecord(player_1, wifi_settings::kSendTo);
         ZOLKA_SignalSemaphore(&cc3100);
         sleep(kPaddlePeriodMs);
     }

@@ -56,7 +56,7 @@ void DrawGamesWon(uint8_t games, uint16_t y, uint16_t color)
     char full[4];
     DecimalText(full, sizeof full, games);
     const char digits[3] = {full[0], full[1], '\0'};
-    LCD_Text(0, y, reinterpret_cast<const uint8_t*>(digits), color);
+    LCD_Text(0, y, digits, color);
 }
 } // namespace
 
@@ -78,7 +78,7 @@ void ReceiveDataFromHost(void)
     for (;;) {
         GameState_t received;
         ZOLKA_WaitSemaphore(&CC3100_SEMAPHORE);
-        const long result = ReceiveData(reinterpret_cast<uint8_t*>(&received), sizeof received);
+        const long result = ReceiveRecord(received);
         ZOLKA_SignalSemaphore(&CC3100_SEMAPHORE);
         sleep(kReceivePauseMs);
         if (result < 0 || !TakeStateRecord(&received)) continue;
@@ -93,7 +93,7 @@ void SendDataToHost(void)
 {
     for (;;) {
         ZOLKA_WaitSemaphore(&CC3100_SEMAPHORE);
-        SendData(reinterpret_cast<uint8_t*>(&gamestate.player), wifi_settings::kSendTo, sizeof gamestate.player);
+        SendRecord(gamestate.player, wifi_settings::kSendTo);
         ZOLKA_SignalSemaphore(&CC3100_SEMAPHORE);
         sleep(kSendPeriodMs);
     }
@@ -242,8 +242,4 @@ void MoveLEDs(void)
     }
 }
 
-void IdleThread(void)
-{
-    for (;;) {
-    }
-}
+void IdleThread(void) { ZOLKA_Idle(); }

@@ -16,8 +16,6 @@ constexpr uint32_t kWinnerPauseLoops = 100000;
 constexpr uint16_t kBlack = 0x0000;
 constexpr uint16_t kWhite = 0xFFFF;
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
-
 // Holds the end of one game; volatile so the loop is not folded away.
 void PauseWithWinnerColour(void)
 {
@@ -59,22 +57,16 @@ void LedsOff(void)
 // The host: one record from its client, if one came within the link's wait.
 bool ReceiveFromClient(SpecificPlayerInfo_t* record)
 {
-    return ReceiveData(Bytes(record), sizeof *record) >= 0 && record->IP_address == clientAddress;
+    return ReceiveRecord(*record) >= 0 && record->IP_address == clientAddress;
 }
 
 // The host sends `state` until a record from the client has `ready` equal to `until_ready`.
 void SendUntilClientReady(GameState_t* state, uint8_t until_ready)
 {
     for (;;) {
-        SendData(Bytes(state), clientAddress, sizeof *state);
+        SendRecord(*state, clientAddress);
         SpecificPlayerInfo_t record;
         if (ReceiveFromClient(&record) && record.ready == until_ready) return;
-    }
-}
-
-void IdleForEver(void)
-{
-    for (;;) {
     }
 }
 } // namespace
@@ -83,8 +75,8 @@ void writeGameMenu(uint16_t Color)
 {
     LCD_Clear(kBlack);
     ZOLKA_WaitSemaphore(&LCDREADY);
-    LCD_Text(160, 112, reinterpret_cast<const uint8_t*>("B0 -> Next Game"), Color);
-    LCD_Text(160, 128, reinterpret_cast<const uint8_t*>("B2 -> End Game"), Color);
+    LCD_Text(160, 112, "B0 -> Next Game", Color);
+    LCD_Text(160, 128, "B2 -> End Game", Color);
     ZOLKA_SignalSemaphore(&LCDREADY);
 }
 
@@ -113,7 +105,7 @@ void EndOfGameHost(void)
     buttons_init();
     bool clientAtMenu = false;
     while (nextState == NA || !clientAtMenu) {
-        if (!clientAtMenu) SendData(Bytes(&endState), clientAddress, sizeof endState);
+        if (!clientAtMenu) SendRecord(endState, clientAddress);
         SpecificPlayerInfo_t record;
         if (ReceiveFromClient(&record) && record.ready == 1) clientAtMenu = true;
     }
@@ -123,7 +115,7 @@ void EndOfGameHost(void)
         gamestate.winner = 1;
         SendUntilClientReady(&gamestate, 0);
         ZOLKA_KillSelf();   // the only thread: it stays, and the board keeps showing the menu
-        IdleForEver();
+        ZOLKA_Idle();
     }
     gamestate.winner = 0;
     SendUntilClientReady(&gamestate, 0);
@@ -131,7 +123,7 @@ void EndOfGameHost(void)
     InitBoardState();
     addHostThreads();
     ZOLKA_KillSelf();
-    IdleForEver();
+    ZOLKA_Idle();
 }
 
 void EndOfGameClient(void)
@@ -158,9 +150,9 @@ void EndOfGameClient(void)
     // carry the end of the game are passed over.
     gamestate.player.ready = 1;
     for (;;) {
-        SendData(Bytes(&gamestate.player), wifi_settings::kSendTo, sizeof gamestate.player);
+        SendRecord(gamestate.player, wifi_settings::kSendTo);
         GameState_t received;
-        if (ReceiveData(Bytes(&received), sizeof received) < 0) continue;
+        if (ReceiveRecord(received) < 0) continue;
         // The host's choice comes after it counted the same game as this
         // board: a state whose games won differ from this board's is not it.
         const bool sameCount = received.overallScores[0] == gamestate.overallScores[0] &&
@@ -173,11 +165,11 @@ void EndOfGameClient(void)
         // The match is over. The host repeats its choice until it hears that
         // it arrived; each repeat is answered.
         ZOLKA_KillSelf();
-        SendData(Bytes(&gamestate.player), wifi_settings::kSendTo, sizeof gamestate.player);
+        SendRecord(gamestate.player, wifi_settings::kSendTo);
         for (;;) {
             GameState_t received;
-            if (ReceiveData(Bytes(&received), sizeof received) >= 0 && received.gameDone == 0) {
-                SendData(Bytes(&gamestate.player), wifi_settings::kSendTo, sizeof gamestate.player);
+            if (ReceiveRecord(received) >= 0 && received.gameDone == 0) {
+                SendRecord(gamestate.player, wifi_settings::kSendTo);
             }
         }
     }
@@ -185,6 +177,6 @@ void EndOfGameClient(void)
     InitBoardState();
     addClientThreads();
     ZOLKA_KillSelf();
-    IdleForEver();
+    ZOLKA_Idle();
 }
 

@@ -82,7 +82,7 @@ void ReceiveDataFromClient(void)
     for (;;) {
         SpecificPlayerInfo_t record;
         ZOLKA_WaitSemaphore(&CC3100_SEMAPHORE);
-        const long result = ReceiveData(reinterpret_cast<uint8_t*>(&record), sizeof record);
+        const long result = ReceiveRecord(record);
         ZOLKA_SignalSemaphore(&CC3100_SEMAPHORE);
         sleep(kReceivePauseMs);
         if (result < 0) continue;
@@ -101,7 +101,7 @@ void SendDataToClient(void)
 {
     for (;;) {
         ZOLKA_WaitSemaphore(&CC3100_SEMAPHORE);
-        SendData(reinterpret_cast<uint8_t*>(&gamestate), clientAddress, sizeof gamestate);
+        SendRecord(gamestate, clientAddress);
         ZOLKA_SignalSemaphore(&CC3100_SEMAPHORE);
         if (gamestate.gameDone == 1) {
             ZOLKA_AddThread(EndOfGameHost, 0, 0xFFFFFFFF, "END_OF_GAME_HOST");

@@ -51,7 +51,6 @@ void DisableButtonInterrupts(void)
     __NVIC_DisableIRQ(PORT5_IRQn);
 }
 
-uint8_t* Bytes(SpecificPlayerInfo_t* record) { return reinterpret_cast<uint8_t*>(record); }
 } // namespace
 
 // ---- Buttons ------------------------------------------------------------------------------
@@ -103,8 +102,8 @@ extern "C" void PORT5_IRQHandler(void)
 
 void writeMainMenu(uint16_t Color)
 {
-    LCD_Text(0, 0, reinterpret_cast<const uint8_t*>("B0 -> HOST"), Color);
-    LCD_Text(0, 16, reinterpret_cast<const uint8_t*>("B2 -> CLIENT"), Color);
+    LCD_Text(0, 0, "B0 -> HOST", Color);
+    LCD_Text(0, 16, "B2 -> CLIENT", Color);
     srand(static_cast<unsigned>(time(0)));
 }
 
@@ -130,23 +129,23 @@ void CreateGame(void)
 
     // The first record the link accepts is a join whose address is its
     // sender's: that client is the peer, and the only address answered.
-    while (ReceiveData(Bytes(&gamestate.player), sizeof gamestate.player) < 0) {
+    while (ReceiveRecord(gamestate.player) < 0) {
     }
     clientAddress = gamestate.player.IP_address;
     gamestate.player.joined = 1;
-    SendData(Bytes(&gamestate.player), clientAddress, sizeof gamestate.player);
+    SendRecord(gamestate.player, clientAddress);
 
     // Until the acknowledgement, every further join record is answered again,
     // so a lost answer costs one more round and not the game.
     for (;;) {
         SpecificPlayerInfo_t record;
-        if (ReceiveData(Bytes(&record), sizeof record) < 0 || record.IP_address != clientAddress) continue;
+        if (ReceiveRecord(record) < 0 || record.IP_address != clientAddress) continue;
         if (record.acknowledge != 0) {
             gamestate.player = record;
             break;
         }
         record.joined = 1;
-        SendData(Bytes(&record), clientAddress, sizeof record);
+        SendRecord(record, clientAddress);
     }
     OnboardLedOn(HOST_JOINED_LED);
     InitBoardState();
@@ -163,15 +162,15 @@ void JoinGame(void)
     gamestate.player = {getLocalIP(), 0, playerCount, 0, 0, 0};
     OnboardLedsInit();
     for (;;) {
-        SendData(Bytes(&gamestate.player), wifi_settings::kSendTo, sizeof gamestate.player);
+        SendRecord(gamestate.player, wifi_settings::kSendTo);
         SpecificPlayerInfo_t answer;
         // A receive that gets nothing waits 50 ms, which paces the loop.
-        if (ReceiveData(Bytes(&answer), sizeof answer) < 0) continue;
+        if (ReceiveRecord(answer) < 0) continue;
         if (answer.IP_address == gamestate.player.IP_address && answer.joined != 0) break;
     }
     gamestate.player.joined = 1;
     gamestate.player.acknowledge = 1;
-    SendData(Bytes(&gamestate.player), wifi_settings::kSendTo, sizeof gamestate.player);
+    SendRecord(gamestate.player, wifi_settings::kSendTo);
     OnboardLedOn(CLIENT_JOINED_LED);
     InitBoardState();
     addClientThreads();

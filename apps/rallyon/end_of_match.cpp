@@ -27,8 +27,6 @@ constexpr int32_t kEndPriority = 8;
 
 bool endThreadAdded = false;
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
-
 // Takes every lock so that no thread about to end holds one, ends them, and
 // gives the locks back.
 void EndOtherThreads(void)
@@ -52,7 +50,7 @@ void ResultColour(uint8_t winy)
 void SendState(void)
 {
     ZOLKA_WaitSemaphore(&WifiMutex);
-    SendData(Bytes(&Gamestate), client_ip, sizeof Gamestate);
+    SendRecord(Gamestate, client_ip);
     ZOLKA_SignalSemaphore(&WifiMutex);
 }
 
@@ -67,7 +65,7 @@ void SendChoice(void)
 void ShowBye(void)
 {
     LCD_Clear(BACKGROUND);
-    LCD_Text(105, 80, reinterpret_cast<const uint8_t*>("BYE"), kWhite);
+    LCD_Text(105, 80, "BYE", kWhite);
 }
 
 [[noreturn]] void Bye(void)
@@ -153,7 +151,7 @@ void EndOfGameClient(void)
     for (;;) {
         GameState_t received;
         ZOLKA_WaitSemaphore(&WifiMutex);
-        const bool taken = ReceiveData(Bytes(&received), sizeof received) == 0 && CheckStateRecord(&received);
+        const bool taken = ReceiveRecord(received) == 0 && CheckStateRecord(&received);
         ZOLKA_SignalSemaphore(&WifiMutex);
         if (!taken) continue;
         if (received.gameDone == 0) {

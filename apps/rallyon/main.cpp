@@ -52,11 +52,6 @@ constexpr uint32_t kButtonEventPriority = 5;
 constexpr int32_t kJoinPriority = 9;
 constexpr int32_t kIdlePriority = 1;
 
-void Text(uint16_t x, uint16_t y, const char* text, uint16_t colour)
-{
-    LCD_Text(x, y, reinterpret_cast<const uint8_t*>(text), colour);
-}
-
 void Set8(uint32_t port, uint32_t offset, uint8_t bits)
 {
     GPIO_PORT_REG8(port, offset) = static_cast<uint8_t>(GPIO_PORT_REG8(port, offset) | bits);
@@ -94,10 +89,8 @@ void DrawCounter(uint8_t value, int32_t areaX0, int32_t areaX1, uint16_t x, uint
 {
     Fill(areaX0, areaX1, 210, 240, BACKGROUND);
     std::snprintf(str, sizeof str, "%02d", static_cast<int>(value));
-    Text(x, 220, str, colour);
+    LCD_Text(x, 220, str, colour);
 }
-
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
 
 // The last step of either join: the buttons' event, and the join thread ends.
 [[noreturn]] void EndJoin(void)
@@ -140,30 +133,30 @@ void ScreenOptions(ScreenTypes option)
 {
     switch (option) {
     case MENU:
-        Text(95, 30, "Welcome to RALLYON", kYellow);
-        Text(138, 80, "Host", kGreen);
-        Text(133, 92, "Press", kGreen);
-        Text(145, 104, "Up", kGreen);
-        Text(210, 130, "Client", kRed);
-        Text(214, 142, "Press", kRed);
-        Text(216, 154, "Right", kRed);
+        LCD_Text(95, 30, "Welcome to RALLYON", kYellow);
+        LCD_Text(138, 80, "Host", kGreen);
+        LCD_Text(133, 92, "Press", kGreen);
+        LCD_Text(145, 104, "Up", kGreen);
+        LCD_Text(210, 130, "Client", kRed);
+        LCD_Text(214, 142, "Press", kRed);
+        LCD_Text(216, 154, "Right", kRed);
         break;
     case HOSTWAIT:
         LCD_Clear(BLACK);
-        Text(90, 100, "Waiting for Players", kWhite);
+        LCD_Text(90, 100, "Waiting for Players", kWhite);
         break;
     case CLIENTWAIT:
         LCD_Clear(BLACK);
-        Text(90, 100, "Connecting to Host", kWhite);
+        LCD_Text(90, 100, "Connecting to Host", kWhite);
         break;
     case RESETSCREEN:
-        Text(105, 80, "Play Again?", BACKGROUND);
-        Text(105, 100, "Yes (Up)", BACKGROUND);
-        Text(105, 110, "No (Right)", BACKGROUND);
+        LCD_Text(105, 80, "Play Again?", BACKGROUND);
+        LCD_Text(105, 100, "Yes (Up)", BACKGROUND);
+        LCD_Text(105, 110, "No (Right)", BACKGROUND);
         break;
     case RESETSCREENC:
-        Text(80, 80, "Please Wait For Host", BACKGROUND);
-        Text(80, 100, "Waiting......", BACKGROUND);
+        LCD_Text(80, 80, "Please Wait For Host", BACKGROUND);
+        LCD_Text(80, 100, "Waiting......", BACKGROUND);
         break;
     }
 }
@@ -213,16 +206,16 @@ void CreateGame(void)
     // pair until it has the answer, so a lost record costs one round.
     for (;;) {
         uint32_t address = 0;
-        if (ReceiveData(Bytes(&address), sizeof address) != 0) continue;
+        if (ReceiveRecord(address) != 0) continue;
         if (client_ip == 0) client_ip = address;   // the link took it only from its own sender
         if (address != client_ip) continue;
         GeneralPlayerInfo_t record;
-        if (ReceiveData(Bytes(&record), sizeof record) == 0 && CheckClientRecord(&record)) {
+        if (ReceiveRecord(record) == 0 && CheckClientRecord(&record)) {
             Player[0] = record;
             break;
         }
     }
-    SendData(Bytes(&Player[1]), client_ip, sizeof Player[1]);
+    SendRecord(Player[1], client_ip);
 
     ZOLKA_AddThread(JoyReadHost, 3, "Joystick");
     ZOLKA_AddThread(SendDataToClient, 7, "SndClient");
@@ -244,7 +237,7 @@ void JoinGame(void)
     for (;;) {
         SendJoinPair();
         GeneralPlayerInfo_t answer;
-        if (ReceiveData(Bytes(&answer), sizeof answer) == 0 && CheckHostAnswer(&answer)) {
+        if (ReceiveRecord(answer) == 0 && CheckHostAnswer(&answer)) {
             Player[1] = answer;
             break;
         }
@@ -262,11 +255,7 @@ void AddClientPlayThreads(void)
     ZOLKA_AddThread(DrawObjects, 6, "DrawObj");
 }
 
-void IdleThread(void)
-{
-    for (;;) {
-    }
-}
+void IdleThread(void) { ZOLKA_Idle(); }
 
 // ---- Start-up ---------------------------------------------------------------------------------------------
 

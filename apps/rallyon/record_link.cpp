@@ -12,13 +12,12 @@ namespace {
 constexpr uint32_t kSendPeriodMs = 10;
 constexpr uint32_t kAfterReceiveMs = 10;
 
-uint8_t* Bytes(void* record) { return static_cast<uint8_t*>(record); }
 } // namespace
 
 void SendJoinPair(void)
 {
-    SendData(Bytes(&client_ip), wifi_settings::kSendTo, sizeof client_ip);
-    SendData(Bytes(&Player[0]), wifi_settings::kSendTo, sizeof Player[0]);
+    SendRecord(client_ip, wifi_settings::kSendTo);
+    SendRecord(Player[0], wifi_settings::kSendTo);
 }
 
 // ---- Host ------------------------------------------------------------------------------------
@@ -32,7 +31,7 @@ void SendDataToClient(void)
         Gamestate.numberOfBalls = BallsAlive;
         Gamestate.bye = stop;
         ZOLKA_WaitSemaphore(&WifiMutex);
-        SendData(Bytes(&Gamestate), client_ip, sizeof Gamestate);
+        SendRecord(Gamestate, client_ip);
         ZOLKA_SignalSemaphore(&WifiMutex);
         if (Gamestate.gameDone == 1) StartEndOfMatch();
         sleep(kSendPeriodMs);
@@ -44,10 +43,10 @@ void ReceiveDataFromClient(void)
     for (;;) {
         GeneralPlayerInfo_t record;
         ZOLKA_WaitSemaphore(&WifiMutex);
-        const long result = ReceiveData(Bytes(&record), sizeof record);
+        const long result = ReceiveRecord(record);
         if (result == 0 && IsJoinRepeat(&record, client_ip)) {
             // The client never had our answer and is still joining.
-            SendData(Bytes(&Player[1]), client_ip, sizeof Player[1]);
+            SendRecord(Player[1], client_ip);
         } else if (result == 0 && CheckClientRecord(&record)) {
             Player[0] = record;
         }
@@ -62,7 +61,7 @@ void SendDataToHost(void)
 {
     for (;;) {
         ZOLKA_WaitSemaphore(&WifiMutex);
-        SendData(Bytes(&Player[0]), wifi_settings::kSendTo, sizeof Player[0]);
+        SendRecord(Player[0], wifi_settings::kSendTo);
         ZOLKA_SignalSemaphore(&WifiMutex);
         sleep(kSendPeriodMs);
     }
@@ -73,7 +72,7 @@ void ReceiveDataFromHost(void)
     for (;;) {
         GameState_t received;
         ZOLKA_WaitSemaphore(&WifiMutex);
-        const bool taken = ReceiveData(Bytes(&received), sizeof received) == 0 && CheckStateRecord(&received);
+        const bool taken = ReceiveRecord(received) == 0 && CheckStateRecord(&received);
         if (taken) Gamestate = received;
         ZOLKA_SignalSemaphore(&WifiMutex);
         if (taken) {

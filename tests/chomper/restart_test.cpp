@@ -131,16 +131,9 @@ void burst(int16_t y_start, int16_t y_end)
     constexpr uint16_t kMagenta = 0xF81F;
     ZOLKA_WaitSemaphore(&LCD);
     burst_open = true;
-    LCD_WriteReg(0x50, static_cast<uint16_t>(y_start));
-    LCD_WriteReg(0x51, static_cast<uint16_t>(y_end));
-    LCD_WriteReg(0x52, 200);
-    LCD_WriteReg(0x53, 319);
-    LCD_SetCursor(200, static_cast<uint16_t>(y_start));
-    LCD_WriteIndex(0x22);
-    GPIO_setOutputLowOnPin(LCD_CS_PORT, LCD_CS_PIN);
-    LCD_Write_Data_Start();
+    LCD_OpenWindowBurst(200, 319, y_start, y_end);
     for (int i = 0; i < 120 * (y_end - y_start + 1); ++i) LCD_Write_Data_Only(kMagenta);
-    GPIO_setOutputHighOnPin(LCD_CS_PORT, LCD_CS_PIN);
+    LCD_CloseWindowBurst();
     burst_open = false;
     ZOLKA_SignalSemaphore(&LCD);
 }

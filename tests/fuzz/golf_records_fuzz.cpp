@@ -29,7 +29,7 @@ bool Flag(uint8_t value) { return value <= 1; }
 } // namespace
 
 extern "C" {
-void SendData(uint8_t*, uint32_t, uint16_t) {}
+void SendData(const uint8_t*, uint32_t, uint16_t) {}
 long ReceiveData(uint8_t* data, uint16_t size)
 {
     if (link->byte() % 8 == 0) return -1;   // nothing within the wait

@@ -22,7 +22,7 @@ void EndCriticalSection(int32_t) {}
 StrokeCounts OwnCounts(void) { return {}; }
 void SetOwnCounts(const StrokeCounts&) {}
 extern "C" {
-void SendData(uint8_t*, uint32_t, uint16_t) {}
+void SendData(const uint8_t*, uint32_t, uint16_t) {}
 long ReceiveData(uint8_t*, uint16_t) { return -1; }
 }
 

@@ -101,6 +101,7 @@ TEST(KernelRules, SettingsAreTheProgramsOwn)
     EXPECT_EQ(kRules.semaphores, want.semaphores);
     EXPECT_EQ(kRules.fifo, want.fifo);
     EXPECT_EQ(kRules.floating_point_shared_by_all_threads, want.floating_point_shared_by_all_threads);
+    EXPECT_EQ(kRules.idle_yields, want.idle_yields);
     EXPECT_EQ(kRules.interrupt_events.lowest_irq, want.interrupt_events.lowest_irq);
     EXPECT_EQ(kRules.interrupt_events.highest_irq, want.interrupt_events.highest_irq);
     EXPECT_EQ(kRules.interrupt_events.highest_priority, want.interrupt_events.highest_priority);
@@ -737,4 +738,44 @@ BUILD_TEST(zolka::kSwitchChoiceAhead, KernelRules, SwitchChoiceMadeAheadIsTheRul
     EXPECT_GT(hand_overs, 40u);
     EXPECT_GT(events, 40u);
     EXPECT_GT(renewals, 30u);
+}
+
+// A thread an interrupt event readies while only the idle thread is ready: an
+// idle thread that yields hands the processor over at once; one that does not
+// keeps it until the next tick's switch.
+namespace idle_hand_over {
+semaphore_t ready;
+volatile uint64_t signalled_ns = 0, woke_ns = 0;
+void event()
+{
+    signalled_ns = sim::cpu_now_ns();
+    ZOLKA_SignalSemaphore(&ready);
+}
+void waiter()
+{
+    ZOLKA_WaitSemaphore(&ready);
+    woke_ns = sim::cpu_now_ns();
+    for (;;) zolka_sleep(1000);
+}
+} // namespace idle_hand_over
+
+// Only where interrupt events can be installed (a RAM vector table).
+BUILD_TEST(kRules.semaphores == Semaphores::Blocking && !kRoundRobin && kRules.vector_table != VectorTable::None,
+           KernelRules, AThreadAnEventReadiesRunsAtOnceOnlyWhereTheIdleThreadYields)
+{
+    using namespace idle_hand_over;
+    boot_and_launch([] {
+        ZOLKA_InitSemaphore(&ready, 0);
+        ZOLKA_AddAperiodicEvent_Priority(&event, 2, WDT_A_IRQn);
+        add(&waiter, kLargerIsUrgent ? 10 : 3, "W");
+        add(&ZOLKA_Idle, kLargerIsUrgent ? 1 : 254, "IDLE");
+    });
+    ASSERT_EQ(running_after_tick(5), "IDLE");   // half a millisecond before the next tick
+    sim::cpu_set_pending(16 + WDT_A_IRQn, true);
+    sim::run_for_us(200);
+    ASSERT_NE(signalled_ns, 0u);
+    EXPECT_EQ(woke_ns != 0, kRules.idle_yields);
+    sim::run_for_ms(1);
+    ASSERT_NE(woke_ns, 0u);
+    EXPECT_EQ(woke_ns - signalled_ns < 100000, kRules.idle_yields) << woke_ns - signalled_ns << " ns";
 }

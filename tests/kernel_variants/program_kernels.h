@@ -70,7 +70,7 @@ constexpr Program kPrograms[] = {
     {"rallyon", kRallyonKernel, LaunchCall::Launch, KillAllCall::KillAllById, EventCall::APeriodic},
     {"inkrelay",
      {.thread_slots = 9, .max_live_threads = 9, .periodic_events = 6, .vector_table = VectorTable::BeforeBoardInit,
-      .scheduler = Scheduler::NextThenMoreUrgent, .launch = Launch::SchedulerChoice},
+      .scheduler = Scheduler::NextThenMoreUrgent, .launch = Launch::SchedulerChoice, .idle_yields = true},
      LaunchCall::Launch, KillAllCall::KillAllOthers, EventCall::APeriodic},
     {"chomper",
      {.thread_slots = 20, .max_live_threads = 20, .periodic_events = 6, .tick_reload = TickReload::Fixed48000,

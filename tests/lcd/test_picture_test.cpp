@@ -59,11 +59,11 @@ TEST(TestPicture, TextIsReadAcrossMixedBackgroundsAndAtAnyPixelOffset)
     run([] {
         LCD_DrawRectangle(0, 99, 0, 99, kRed);
         LCD_DrawRectangle(100, 199, 0, 99, kBlue);
-        LCD_Text(77, 41, reinterpret_cast<const uint8_t*>("Straddle"), kYellow);   // across the edge at x 100
-        LCD_Text(203, 157, reinterpret_cast<const uint8_t*>("odd place"), kGrey);
-        LCD_Text(5, 150, reinterpret_cast<const uint8_t*>("Red"), kRed);
+        LCD_Text(77, 41, "Straddle", kYellow);   // across the edge at x 100
+        LCD_Text(203, 157, "odd place", kGrey);
+        LCD_Text(5, 150, "Red", kRed);
         LCD_DrawRectangle(0, 319, 200, 239, kWhite);
-        LCD_Text(10, 210, reinterpret_cast<const uint8_t*>("dark on white"), kBlack);
+        LCD_Text(10, 210, "dark on white", kBlack);
     });
     const sim::Picture picture = display().picture();
     const std::vector<sim::ScreenText> lines = sim::read_screen_text(picture, AsciiLib);

@@ -66,9 +66,9 @@ TEST(TwoBoards, JoinAndARecordEachWay)
             bring_up(Client);
             join.playerNumber = 2;
             client_join(join);
-            SendData(const_cast<uint8_t*>(kLong.data()), wifi_settings::kSendTo, 92);
-            SendData(const_cast<uint8_t*>(kFirstHalf.data()), wifi_settings::kSendTo, 5);
-            SendData(const_cast<uint8_t*>(kSecondHalf.data()), wifi_settings::kSendTo, 5);
+            SendData(kLong.data(), wifi_settings::kSendTo, 92);
+            SendData(kFirstHalf.data(), wifi_settings::kSendTo, 5);
+            SendData(kSecondHalf.data(), wifi_settings::kSendTo, 5);
             while (ReceiveData(state, sizeof state) < 0) {
             }
             done = true;
@@ -92,7 +92,7 @@ TEST(TwoBoards, JoinAndARecordEachWay)
         const uint64_t start = sim::now_ns();
         quiet_result = ReceiveData(quiet_buffer, sizeof quiet_buffer);
         quiet_ns = sim::now_ns() - start;
-        SendData(const_cast<uint8_t*>(kState.data()), join.IP_address, sizeof state);
+        SendData(kState.data(), join.IP_address, sizeof state);
         done = true;
     }, true);
     ASSERT_TRUE(run_until([] { return done; }, kBoardLimitMs));
@@ -163,7 +163,7 @@ TEST(TwoBoards, AClientDropsRecordsFromAThirdAddress)
                 while (ReceiveData(record, sizeof record) < 0) {
                 }
             } while (!same(record, kGo));
-            SendData(const_cast<uint8_t*>(kFromHost.data()), join.IP_address, sizeof record);
+            SendData(kFromHost.data(), join.IP_address, sizeof record);
             done = true;
         }, true);
         ASSERT_TRUE(run_until([] { return done; }, kBoardLimitMs));
@@ -186,7 +186,7 @@ TEST(TwoBoards, AClientDropsRecordsFromAThirdAddress)
                 ++taken_while_host_silent;
             }
         }
-        SendData(const_cast<uint8_t*>(kGo.data()), wifi_settings::kSendTo, sizeof record);
+        SendData(kGo.data(), wifi_settings::kSendTo, sizeof record);
         while (ReceiveData(record, sizeof record) < 0) {
         }
         done = true;
@@ -237,8 +237,8 @@ TEST(TwoBoards, AHostWhosePlaceIsTakenDropsAThirdBoardsJoin)
                 mine.IP_address = getLocalIP();
                 mine.playerNumber = 3;
                 mine.joined = 0;
-                SendData(bytes(mine), wifi_settings::kSendTo, sizeof mine);
-                ReceiveData(bytes(mine), sizeof mine);
+                SendRecord(mine, wifi_settings::kSendTo);
+                ReceiveRecord(mine);
                 if (mine.joined) third_board_joined = true;
             }
         }, true);
@@ -255,7 +255,7 @@ TEST(TwoBoards, AHostWhosePlaceIsTakenDropsAThirdBoardsJoin)
         while (reached_from_others(join.IP_address) < 5) {
             if (ReceiveData(record, sizeof record) >= 0) ++taken_from_third_board;
         }
-        SendData(const_cast<uint8_t*>(kFinal.data()), join.IP_address, sizeof record);
+        SendData(kFinal.data(), join.IP_address, sizeof record);
         done = true;
     }, true);
     bool told = false;
@@ -294,7 +294,7 @@ TEST(TwoBoards, AHostDropsAJoinWhoseAddressIsNotItsSenders)
             spoof.IP_address = getLocalIP() + 1;   // somebody else's address
             spoof.playerNumber = kSpoofMark;
             for (int i = 0; i < kSpoofedJoins; ++i) {
-                SendData(bytes(spoof), wifi_settings::kSendTo, sizeof spoof);
+                SendRecord(spoof, wifi_settings::kSendTo);
                 zolka_sleep(5);
             }
             client_join(join);
@@ -302,7 +302,7 @@ TEST(TwoBoards, AHostDropsAJoinWhoseAddressIsNotItsSenders)
             JoinRecord play = join;
             play.IP_address = getLocalIP() + 1;
             play.playerNumber = kPlayMark;
-            SendData(bytes(play), wifi_settings::kSendTo, sizeof play);
+            SendRecord(play, wifi_settings::kSendTo);
             while (ReceiveData(record, sizeof record) < 0) {
             }
             done = true;
@@ -318,18 +318,18 @@ TEST(TwoBoards, AHostDropsAJoinWhoseAddressIsNotItsSenders)
         bring_up(Host);
         ReceiveData(record, sizeof record);   // the receive socket is bound from here on
         up = false;
-        while (ReceiveData(bytes(join), sizeof join) < 0) {
+        while (ReceiveRecord(join) < 0) {
         }
         delivered_when_joined = sim::wifi::delivered_from(join.IP_address);
         join.joined = 1;
-        SendData(bytes(join), join.IP_address, sizeof join);
+        SendRecord(join, join.IP_address);
         JoinRecord play{};
         do {
-            ReceiveData(bytes(play), sizeof play);
+            ReceiveRecord(play);
         } while (play.playerNumber != kPlayMark);
         foreign_address = play.IP_address;
         // The game answers the address in the record; the link keeps the verified one.
-        SendData(const_cast<uint8_t*>(kReply.data()), play.IP_address, sizeof record);
+        SendData(kReply.data(), play.IP_address, sizeof record);
         done = true;
     }, true);
     bool told = false;

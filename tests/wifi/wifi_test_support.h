@@ -217,8 +217,6 @@ struct __attribute__((packed)) JoinRecord {
 };
 static_assert(sizeof(JoinRecord) == 10);
 
-inline uint8_t* bytes(JoinRecord& r) { return reinterpret_cast<uint8_t*>(&r); }
-
 // A client's join: repeat the record to the host until it comes back joined, then acknowledge.
 inline void client_join(JoinRecord& record)
 {
@@ -226,22 +224,22 @@ inline void client_join(JoinRecord& record)
     record.joined = 0;
     record.acknowledge = 0;
     do {
-        SendData(bytes(record), wifi_settings::kSendTo, sizeof record);
-        ReceiveData(bytes(record), sizeof record);
+        SendRecord(record, wifi_settings::kSendTo);
+        ReceiveRecord(record);
     } while (!record.joined);
     record.acknowledge = 1;
-    SendData(bytes(record), wifi_settings::kSendTo, sizeof record);
+    SendRecord(record, wifi_settings::kSendTo);
 }
 
 // A host's join: take the first record the link accepts, answer it joined,
 // then receive until it is acknowledged.
 inline void host_join(JoinRecord& record)
 {
-    while (ReceiveData(bytes(record), sizeof record) < 0) {
+    while (ReceiveRecord(record) < 0) {
     }
     record.joined = 1;
-    SendData(bytes(record), record.IP_address, sizeof record);
-    while (!record.acknowledge) ReceiveData(bytes(record), sizeof record);
+    SendRecord(record, record.IP_address);
+    while (!record.acknowledge) ReceiveRecord(record);
 }
 
 } // namespace wifi_test

@@ -95,11 +95,7 @@ void BackgroundThread4(void)
     }
 }
 
-void BackgroundThread5(void)
-{
-    for (;;) {
-    }
-}
+void BackgroundThread5(void) { ZOLKA_Idle(); }
 
 // Joystick producer, every 100 ms in the tick.
 void PThread0(void)

@@ -128,11 +128,7 @@ void BackgroundThread4(void)
     }
 }
 
-void YoloSwag(void)
-{
-    for (;;) {
-    }
-}
+void YoloSwag(void) { ZOLKA_Idle(); }
 
 // Joystick producer, every 100 ms in the tick.
 void Pthread0(void)

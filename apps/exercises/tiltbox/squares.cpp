@@ -39,7 +39,7 @@ void show_count()
     char text[8];
     LCD_DrawRectangle(0, 15, 0, 20, kBackgroundColour);
     std::snprintf(text, sizeof text, "%d", NumOfSquares);
-    LCD_Text(0, 0, reinterpret_cast<const uint8_t*>(text), kCountColour);
+    LCD_Text(0, 0, text, kCountColour);
 }
 
 // Removes the live square near the touch, scanning the first NumOfSquares
@@ -144,8 +144,4 @@ void SquareThread(void)
     }
 }
 
-void idle(void)
-{
-    for (;;) {
-    }
-}
+void idle(void) { ZOLKA_Idle(); }
