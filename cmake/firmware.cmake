@@ -67,13 +67,17 @@ set(ZOLKA_WIFI_LINK_SOURCES
 set(ZOLKA_WIFI_INCLUDES
     ${ZOLKA_ROOT}/platform/wifi
     ${ZOLKA_ROOT}/CC3100SupportPackage/cc3100_usage)
+# The builds that more than one program uses (apps/shared_builds/), which the
+# programs' settings headers take by name.
+set(ZOLKA_SHARED_BUILDS ${ZOLKA_ROOT}/apps/shared_builds)
 set(ZOLKA_COMMON_INCLUDES
     ${ZOLKA_ROOT}/rtos
     ${ZOLKA_ROOT}/platform/include
     ${ZOLKA_ROOT}/platform/startup
     ${ZOLKA_ROOT}/lcd
     ${ZOLKA_ROOT}/platform/sensors
-    ${ZOLKA_ROOT}/BoardSupportPackage/inc)
+    ${ZOLKA_ROOT}/BoardSupportPackage/inc
+    ${ZOLKA_SHARED_BUILDS})
 
 if(ZOLKA_TARGET STREQUAL "sim")
     set(ZOLKA_PORT_SOURCES ${ZOLKA_ROOT}/rtos/port/sim/port_sim.cpp)
@@ -260,7 +264,8 @@ function(zolka_board_settings out part key source)
     set(target zolka_board_${part}_${hash})
     if(NOT TARGET ${target})
         add_library(${target} OBJECT ${source})
-        target_include_directories(${target} PRIVATE ${ZOLKA_ROOT}/sim ${ZOLKA_ROOT}/lcd ${ARGN})
+        target_include_directories(${target} PRIVATE ${ZOLKA_ROOT}/sim ${ZOLKA_ROOT}/lcd ${ZOLKA_SHARED_BUILDS}
+                                                    ${ARGN})
         target_compile_options(${target} PRIVATE -fno-pie -Wall -Wextra)
     endif()
     set(${out} ${target} PARENT_SCOPE)

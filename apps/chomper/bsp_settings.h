@@ -1,12 +1,11 @@
-// Chomper's board support: as Paddleduo's, display without pen interrupt.
+// Chomper's board support: Paddleduo's, with the display started without the pen interrupt.
 #pragma once
-#include "bsp_variants.h"
+#include "shared_boards.h"
 
 namespace bsp_settings {
-using namespace bsp;
-constexpr Board kBoard{
-    .bring_up = BringUp::LedsFirstDisplayWithoutPen,
-    .led_driver = LedDriver::InterfaceB,
-    .led_writes = {.end = LedCallEnd::CountAfterStop, .control_bit_by_bit = true},
-};
+constexpr bsp::Board kBoard = [] {
+    bsp::Board board = shared_builds::kPaddleduoBoard;
+    board.bring_up = bsp::BringUp::LedsFirstDisplayWithoutPen;
+    return board;
+}();
 } // namespace bsp_settings

@@ -1,16 +1,11 @@
-// Chomper's kernel: as Paddleduo's, with the flash vector table kept in use.
+// Chomper's kernel: Paddleduo's, with the flash vector table kept in use.
 #pragma once
-#include "zolka_rules.h"
+#include "shared_kernels.h"
 
 namespace zolka_settings {
-using namespace zolka_rules;
-constexpr Kernel kKernel{
-    .thread_slots = 20,
-    .max_live_threads = 20,
-    .periodic_events = 6,
-    .tick_reload = TickReload::Fixed48000,
-    .vector_table = VectorTable::None,
-    .scheduler = Scheduler::FromMostUrgent,
-    .launch = Launch::Head,
-};
+constexpr zolka_rules::Kernel kKernel = [] {
+    zolka_rules::Kernel kernel = shared_builds::kPaddleduoKernel;
+    kernel.vector_table = zolka_rules::VectorTable::None;
+    return kernel;
+}();
 } // namespace zolka_settings

@@ -1,12 +1,7 @@
-// Paddleduo's board support: LEDs first, display with pen interrupt; the control word set bit by bit, an empty count after each stop.
+// Paddleduo's board support (shared_boards.h: Chomper's is made from it).
 #pragma once
-#include "bsp_variants.h"
+#include "shared_boards.h"
 
 namespace bsp_settings {
-using namespace bsp;
-constexpr Board kBoard{
-    .bring_up = BringUp::LedsFirstDisplayWithPen,
-    .led_driver = LedDriver::InterfaceB,
-    .led_writes = {.end = LedCallEnd::CountAfterStop, .control_bit_by_bit = true},
-};
+constexpr bsp::Board kBoard = shared_builds::kPaddleduoBoard;
 } // namespace bsp_settings

@@ -1,15 +1,7 @@
-// Paddleduo's kernel: equals rotate behind the most urgent ready thread.
+// Paddleduo's kernel (shared_kernels.h: Chomper's is made from it).
 #pragma once
-#include "zolka_rules.h"
+#include "shared_kernels.h"
 
 namespace zolka_settings {
-using namespace zolka_rules;
-constexpr Kernel kKernel{
-    .thread_slots = 20,
-    .max_live_threads = 20,
-    .periodic_events = 6,
-    .tick_reload = TickReload::Fixed48000,
-    .scheduler = Scheduler::FromMostUrgent,
-    .launch = Launch::Head,
-};
+constexpr zolka_rules::Kernel kKernel = shared_builds::kPaddleduoKernel;
 } // namespace zolka_settings

@@ -1,12 +1,7 @@
-// Rallyon's board support: no sensor started; LED writes joined by repeated starts, with dimmed modes.
+// Rallyon's board support (shared_boards.h: Tiltbox's is made from it).
 #pragma once
-#include "bsp_variants.h"
+#include "shared_boards.h"
 
 namespace bsp_settings {
-using namespace bsp;
-constexpr Board kBoard{
-    .bring_up = BringUp::NoSensors,
-    .led_driver = LedDriver::InterfaceB,
-    .led_writes = {.address = LedAddress::Listed, .transfer = LedTransfer::FourRepeatedStarts, .control_word = led_bus::kControlWordSmclk3, .dimmable = true},
-};
+constexpr bsp::Board kBoard = shared_builds::kRallyonBoard;
 } // namespace bsp_settings

@@ -1,7 +1,7 @@
-// Rallyon's display and touch driver (rallyon_display.h).
+// Rallyon's display and touch driver (shared_displays.h: Tiltbox's is made from it).
 #pragma once
-#include "rallyon_display.h"
+#include "shared_displays.h"
 
 namespace lcd_settings {
-constexpr lcd::Build kBuild = rallyon::kDisplay;
+constexpr lcd::Build kBuild = shared_builds::kRallyonDisplay;
 } // namespace lcd_settings

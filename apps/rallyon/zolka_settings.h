@@ -1,7 +1,7 @@
-// Rallyon's kernel (rallyon_kernel.h).
+// Rallyon's kernel (shared_kernels.h: Tiltbox's is made from it).
 #pragma once
-#include "rallyon_kernel.h"
+#include "shared_kernels.h"
 
 namespace zolka_settings {
-constexpr zolka_rules::Kernel kKernel = rallyon::kKernel;
+constexpr zolka_rules::Kernel kKernel = shared_builds::kRallyonKernel;
 } // namespace zolka_settings

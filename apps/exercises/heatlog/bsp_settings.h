@@ -1,12 +1,7 @@
-// Heatlog's board support: LEDs last; calls do not wait for their stop; red, blue, green switched off.
+// Heatlog's board support (shared_boards.h: Tribeat's is the same).
 #pragma once
-#include "bsp_variants.h"
+#include "shared_boards.h"
 
 namespace bsp_settings {
-using namespace bsp;
-constexpr Board kBoard{
-    .bring_up = BringUp::LedsLast,
-    .led_driver = LedDriver::InterfaceB,
-    .led_writes = {.address = LedAddress::KeepPrevious, .end = LedCallEnd::StopNoWait, .off_order = {2, 0, 1}},
-};
+constexpr bsp::Board kBoard = shared_builds::kHeatlogBoard;
 } // namespace bsp_settings

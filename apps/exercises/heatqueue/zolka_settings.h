@@ -1,7 +1,7 @@
-// Heatqueue's kernel (heatqueue_kernel.h).
+// Heatqueue's kernel (shared_kernels.h: Heatlog's is made from it).
 #pragma once
-#include "heatqueue_kernel.h"
+#include "shared_kernels.h"
 
 namespace zolka_settings {
-constexpr zolka_rules::Kernel kKernel = heatqueue::kKernel;
+constexpr zolka_rules::Kernel kKernel = shared_builds::kHeatqueueKernel;
 } // namespace zolka_settings

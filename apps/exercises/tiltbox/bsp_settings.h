@@ -1,13 +1,12 @@
-// Tiltbox's board support: every sensor started (the squares follow the
-// inertial sensor's tilt), then the LEDs off with Rallyon's LED driver.
+// Tiltbox's board support: Rallyon's LED driver, but every sensor started
+// (the squares follow the inertial sensor's tilt), then the LEDs.
 #pragma once
-#include "bsp_variants.h"
+#include "shared_boards.h"
 
 namespace bsp_settings {
-using namespace bsp;
-constexpr Board kBoard{
-    .bring_up = BringUp::LedsLast,
-    .led_driver = LedDriver::InterfaceB,
-    .led_writes = {.address = LedAddress::Listed, .transfer = LedTransfer::FourRepeatedStarts, .control_word = led_bus::kControlWordSmclk3, .dimmable = true},
-};
+constexpr bsp::Board kBoard = [] {
+    bsp::Board board = shared_builds::kRallyonBoard;
+    board.bring_up = bsp::BringUp::LedsLast;
+    return board;
+}();
 } // namespace bsp_settings

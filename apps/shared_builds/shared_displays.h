@@ -1,13 +1,18 @@
+// The display and touch driver builds that more than one program uses, each
+// named once after the program whose build it is. A program built on one of
+// them takes it in its lcd_settings.h and changes only what differs.
+#pragma once
+#include "lcd_variants.h"
+
+namespace shared_builds {
+
 // Rallyon's display and touch driver: inclusive rectangles never refused
 // (cursor before window), a clear over 0..319 x 0..239 in dark grey, a text
 // window of 0..316 x 0..234 that points use too, read-back with
 // LCD_ReadData2, the start-up window ends 0xEA and 0x13C, the pen line left
 // to the button set-up, and raw touch samples with a finer second byte.
-#pragma once
-#include "lcd_variants.h"
-
-namespace rallyon {
-constexpr lcd::Build kDisplay{
+// Tiltbox's is made from it.
+constexpr lcd::Build kRallyonDisplay{
     .rectangle = lcd::RectangleRule::InclusiveCursorFirst,
     .clear = lcd::ClearRule::Rectangle,
     .point_write = lcd::PointWrite::TextWindow,
@@ -26,4 +31,5 @@ constexpr lcd::Build kDisplay{
     .start_up_clear_colour = 0x2104,
     .touch = lcd::TouchConversion::RawSingleFine,
 };
-} // namespace rallyon
+
+} // namespace shared_builds
