@@ -1,7 +1,11 @@
-// One deliverable's display and touch driver against the display and touch
-// controller models: start-up, rectangles, clear, points, text, read-back,
-// touch sampling and conversion, and bus speed. The tables give each build's
-// expected outcome; the build under test is named by ZOLKA_TEST_BUILD.
+// One display build's driver against the display and touch controller
+// models: start-up, rectangles, clear, points, text, read-back, touch sampling
+// and conversion, and bus speed. This source is compiled once per listed
+// program with a display of its own (ZOLKA_TEST_BUILD names it). Each table
+// below is keyed by values of the build's lcd::Build, and a test that only
+// some builds have exists only in those; a build whose values a table does
+// not hold fails by name rather than taking another build's expectations.
+// What each program's build must be is program_displays.h, checked first.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,18 +16,35 @@
 #include "../build_test.h"
 #include "bsp_build.h"
 #include "lcd_harness.h"
+#include "program_displays.h"
 
 using namespace lcd_test;
+using lcd::ClearRule;
+using lcd::PointCheck;
+using lcd::PointWrite;
+using lcd::RectangleRule;
+using lcd::TouchConversion;
 
 namespace {
 
+constexpr lcd::Build kBuild = lcd_settings::kBuild;
 constexpr uint32_t kW = sim::DisplayController::kWidth;
 constexpr uint32_t kH = sim::DisplayController::kHeight;
 constexpr uint16_t kPaper = 0x0841;   // a background no case draws with
 constexpr uint16_t kInk = 0xF81F;
 
-bool build(std::string_view name) { return kBuildName == name; }
-bool build_uses_rallyon_driver() { return build("rallyon") || build("tiltbox"); }
+// The row of a table whose key the build's values match. A build that none
+// matches fails here, by its name and the table's, and gets no cases.
+template <typename Row, size_t N, typename Matches>
+const Row* row_for(const Row (&rows)[N], Matches matches, const char* table)
+{
+    for (const Row& row : rows) {
+        if (matches(row)) return &row;
+    }
+    ADD_FAILURE() << "build '" << kBuildName << "': its lcd::Build values have no row in the table of " << table
+                  << " (tests/lcd/lcd_driver_test.cpp); write down what the driver must do with them";
+    return nullptr;
+}
 
 // ---- Screen comparison ----------------------------------------------------------------
 
@@ -66,7 +87,7 @@ std::string difference(const Screen& got, const Screen& want)
     return count == 0 ? "" : std::to_string(count) + " pixels differ, " + first;
 }
 
-// ---- Tables ---------------------------------------------------------------------------------
+// ---- Tables, by the build's values ----------------------------------------------------
 
 struct RectangleCase {
     int16_t x0, x1, y0, y1;   // the call's arguments
@@ -74,75 +95,101 @@ struct RectangleCase {
     uint32_t sent;              // pixels sent; 0 when refused
 };
 
-std::vector<RectangleCase> rectangle_cases()
+struct RectangleRow {
+    RectangleRule rule;
+    std::vector<RectangleCase> cases;
+};
+
+const RectangleRow kRectangleRows[] = {
+    {RectangleRule::Inclusive,
+     {{10, 10, 20, 20, 10, 10, 20, 20, 1},
+      {0, 319, 0, 239, 0, 319, 0, 239, 76800},
+      {10, 20, 30, 40, 10, 20, 30, 40, 121},
+      {5, 4, 0, 10, 0, 0, 0, 0, 0},
+      {0, 5, 3, 2, 0, 0, 0, 0, 0}}},
+    {RectangleRule::ExclusiveOnPanel,
+     {{10, 20, 30, 40, 10, 19, 30, 39, 100},
+      {0, 320, 0, 240, 0, 319, 0, 239, 76800},
+      {300, 320, 230, 240, 300, 319, 230, 239, 200},
+      {-1, 5, 0, 5, 0, 0, 0, 0, 0},
+      {0, 5, -1, 5, 0, 0, 0, 0, 0},
+      {0, 321, 0, 5, 0, 0, 0, 0, 0},
+      {0, 5, 0, 241, 0, 0, 0, 0, 0}}},
+    {RectangleRule::InclusiveOnPanel,
+     {{10, 20, 30, 40, 10, 20, 30, 40, 121},
+      {0, 320, 0, 240, 0, 320, 0, 240, 321 * 241},
+      {-1, 5, 0, 5, 0, 0, 0, 0, 0},
+      {0, 321, 0, 5, 0, 0, 0, 0, 0},
+      {0, 5, 0, 241, 0, 0, 0, 0, 0}}},
+    {RectangleRule::InclusiveStartOnPanel,
+     {{10, 10, 20, 20, 10, 10, 20, 20, 1},
+      {310, 330, 0, 5, 310, 330, 0, 5, 21 * 6},
+      {320, 325, 0, 5, 0, 0, 0, 0, 0},
+      {0, 5, 240, 245, 0, 0, 0, 0, 0},
+      {0, 319, 0, 239, 0, 319, 0, 239, 76800}}},
+    {RectangleRule::InclusiveShortCount,
+     {{0, 10, 5, 9, 0, 10, 5, 9, 50},
+      {5, 10, 0, 4, 5, 10, 0, 4, 24},
+      {0, 4, 0, 4, 0, 4, 0, 4, 16},
+      {10, 20, 30, 40, 10, 20, 30, 40, 121},
+      {3, 3, 0, 9, 0, 0, 0, 0, 0},
+      {-1, 5, 1, 5, 0, 0, 0, 0, 0},
+      {1, 321, 1, 5, 0, 0, 0, 0, 0},
+      {1, 5, 1, 241, 0, 0, 0, 0, 0}}},
+    {RectangleRule::ExclusiveAllOnPanel,
+     {{10, 20, 30, 40, 10, 19, 30, 39, 100},
+      {0, 320, 0, 240, 0, 319, 0, 239, 76800},
+      {-1, 5, 0, 5, 0, 0, 0, 0, 0},
+      {0, 5, -1, 5, 0, 0, 0, 0, 0},
+      {0, 321, 0, 5, 0, 0, 0, 0, 0},
+      {0, 5, 0, 241, 0, 0, 0, 0, 0}}},
+    {RectangleRule::ExclusiveClamped,
+     {{10, 20, 30, 40, 10, 19, 30, 39, 100},
+      {0, 400, 0, 300, 0, 319, 0, 239, 76800},
+      {-20, 5, -20, 5, 0, 4, 0, 4, 25},
+      {330, 400, 0, 5, 0, 0, 0, 0, 0},
+      {10, 10, 0, 5, 0, 0, 0, 0, 0}}},
+    {RectangleRule::ExclusiveEndsOnPanel,
+     {{10, 20, 30, 40, 10, 19, 30, 39, 100},
+      {0, 320, 0, 240, 0, 319, 0, 239, 76800},
+      {0, 321, 0, 5, 0, 0, 0, 0, 0},
+      {321, 321, 0, 5, 0, 0, 0, 0, 0},
+      {0, 5, 0, 241, 0, 0, 0, 0, 0}}},
+    // Never refused: the cursor is set before the window.
+    {RectangleRule::InclusiveCursorFirst,
+     {{10, 20, 30, 40, 10, 20, 30, 40, 121},
+      {310, 330, 230, 245, 310, 330, 230, 245, 21 * 16},
+      {0, 319, 0, 239, 0, 319, 0, 239, 76800},
+      {5, 4, 0, 10, 0, 0, 0, 0, 0}}},
+};
+
+// What a full-screen LCD_Clear sends, by how the build clears (a clear
+// through its own LCD_DrawRectangle takes that rule's ends).
+struct ClearRow {
+    ClearRule clear;
+    int16_t x_end, y_end;               // of a clear through LCD_DrawRectangle
+    std::optional<RectangleRule> rule;  // the rectangle rule a clear through it relies on
+    uint32_t pixels;
+};
+
+const ClearRow kClearRows[] = {
+    {ClearRule::FullScreenBurst, 319, 239, std::nullopt, 76800},
+    {ClearRule::Rectangle, 320, 240, RectangleRule::InclusiveOnPanel, 321 * 241},
+    {ClearRule::Rectangle, 319, 239, RectangleRule::InclusiveStartOnPanel, 76800},
+    {ClearRule::Rectangle, 319, 239, RectangleRule::InclusiveCursorFirst, 76800},
+};
+
+uint32_t clear_pixels()
 {
-    if (build("paddlelink")) {
-        return {{10, 10, 20, 20, 10, 10, 20, 20, 1},
-                {0, 319, 0, 239, 0, 319, 0, 239, 76800},
-                {10, 20, 30, 40, 10, 20, 30, 40, 121},
-                {5, 4, 0, 10, 0, 0, 0, 0, 0},
-                {0, 5, 3, 2, 0, 0, 0, 0, 0}};
-    }
-    if (build("fusegrid")) {
-        return {{10, 20, 30, 40, 10, 19, 30, 39, 100},
-                {0, 320, 0, 240, 0, 319, 0, 239, 76800},
-                {300, 320, 230, 240, 300, 319, 230, 239, 200},
-                {-1, 5, 0, 5, 0, 0, 0, 0, 0},
-                {0, 5, -1, 5, 0, 0, 0, 0, 0},
-                {0, 321, 0, 5, 0, 0, 0, 0, 0},
-                {0, 5, 0, 241, 0, 0, 0, 0, 0}};
-    }
-    if (build("chess")) {
-        return {{10, 20, 30, 40, 10, 20, 30, 40, 121},
-                {0, 320, 0, 240, 0, 320, 0, 240, 321 * 241},
-                {-1, 5, 0, 5, 0, 0, 0, 0, 0},
-                {0, 321, 0, 5, 0, 0, 0, 0, 0},
-                {0, 5, 0, 241, 0, 0, 0, 0, 0}};
-    }
-    if (build("golf")) {
-        return {{10, 10, 20, 20, 10, 10, 20, 20, 1},
-                {310, 330, 0, 5, 310, 330, 0, 5, 21 * 6},
-                {320, 325, 0, 5, 0, 0, 0, 0, 0},
-                {0, 5, 240, 245, 0, 0, 0, 0, 0},
-                {0, 319, 0, 239, 0, 319, 0, 239, 76800}};
-    }
-    if (build("lumetrail")) {
-        return {{0, 10, 5, 9, 0, 10, 5, 9, 50},
-                {5, 10, 0, 4, 5, 10, 0, 4, 24},
-                {0, 4, 0, 4, 0, 4, 0, 4, 16},
-                {10, 20, 30, 40, 10, 20, 30, 40, 121},
-                {3, 3, 0, 9, 0, 0, 0, 0, 0},
-                {-1, 5, 1, 5, 0, 0, 0, 0, 0},
-                {1, 321, 1, 5, 0, 0, 0, 0, 0},
-                {1, 5, 1, 241, 0, 0, 0, 0, 0}};
-    }
-    if (build("paddleduo")) {
-        return {{10, 20, 30, 40, 10, 19, 30, 39, 100},
-                {0, 320, 0, 240, 0, 319, 0, 239, 76800},
-                {-1, 5, 0, 5, 0, 0, 0, 0, 0},
-                {0, 5, -1, 5, 0, 0, 0, 0, 0},
-                {0, 321, 0, 5, 0, 0, 0, 0, 0},
-                {0, 5, 0, 241, 0, 0, 0, 0, 0}};
-    }
-    if (build("inkrelay")) {
-        return {{10, 20, 30, 40, 10, 19, 30, 39, 100},
-                {0, 400, 0, 300, 0, 319, 0, 239, 76800},
-                {-20, 5, -20, 5, 0, 4, 0, 4, 25},
-                {330, 400, 0, 5, 0, 0, 0, 0, 0},
-                {10, 10, 0, 5, 0, 0, 0, 0, 0}};
-    }
-    if (build("chomper")) {
-        return {{10, 20, 30, 40, 10, 19, 30, 39, 100},
-                {0, 320, 0, 240, 0, 319, 0, 239, 76800},
-                {0, 321, 0, 5, 0, 0, 0, 0, 0},
-                {321, 321, 0, 5, 0, 0, 0, 0, 0},
-                {0, 5, 0, 241, 0, 0, 0, 0, 0}};
-    }
-    // Rallyon's driver: inclusive, never refused.
-    return {{10, 20, 30, 40, 10, 20, 30, 40, 121},
-            {310, 330, 230, 245, 310, 330, 230, 245, 21 * 16},
-            {0, 319, 0, 239, 0, 319, 0, 239, 76800},
-            {5, 4, 0, 10, 0, 0, 0, 0, 0}};
+    const ClearRow* row = row_for(
+        kClearRows,
+        [](const ClearRow& r) {
+            if (r.clear != kBuild.clear) return false;
+            if (r.clear == ClearRule::FullScreenBurst) return true;
+            return r.x_end == kBuild.clear_x_end && r.y_end == kBuild.clear_y_end && r.rule == kBuild.rectangle;
+        },
+        "clears");
+    return row != nullptr ? row->pixels : 0;
 }
 
 struct PointCase {
@@ -151,27 +198,41 @@ struct PointCase {
     uint32_t clipped;                                       // pixels sent off the panel
 };
 
+using P = std::pair<uint32_t, uint32_t>;
+
+// Points past the panel's edges, by the build's check.
+struct PointRow {
+    PointCheck check;
+    std::vector<PointCase> cases;
+};
+
+const PointRow kPointRows[] = {
+    // No check: the panel drops them.
+    {PointCheck::None, {{320, 5, std::nullopt, 1}, {5, 240, std::nullopt, 1}}},
+    {PointCheck::SkipFromPanelEdge, {{320, 5, std::nullopt, 0}, {5, 240, std::nullopt, 0}}},
+    {PointCheck::SkipPastPanelEdge,
+     {{320, 5, std::nullopt, 1}, {5, 240, std::nullopt, 1}, {321, 5, std::nullopt, 0}, {5, 241, std::nullopt, 0}}},
+    // Clamped to 319 on both axes.
+    {PointCheck::ClampTo319, {{400, 10, P{319, 10}, 0}, {10, 300, std::nullopt, 1}, {10, 250, std::nullopt, 1}}},
+};
+
+// The read frame of the routine LCD_ReadPixelColor uses.
+constexpr lcd::ReadFrame read_frame()
+{
+    return kBuild.read_pixel_with == lcd::ReadRoutine::ReadDataNew ? kBuild.read_data_new
+           : kBuild.read_pixel_with == lcd::ReadRoutine::ReadData2 ? kBuild.read_data_2
+                                                                   : kBuild.read_data;
+}
+
 std::vector<PointCase> point_cases()
 {
-    using P = std::pair<uint32_t, uint32_t>;
-    const PointCase on_panel[] = {{10, 20, P{10, 20}, 0}, {319, 239, P{319, 239}, 0}, {0, 0, P{0, 0}, 0}};
-    std::vector<PointCase> cases(std::begin(on_panel), std::end(on_panel));
-    if (build("paddlelink") || build("chomper")) {         // no check: the panel drops them
-        cases.push_back({320, 5, std::nullopt, 1});
-        cases.push_back({5, 240, std::nullopt, 1});
-    } else if (build("fusegrid") || build("golf")) {       // skipped from the edge on
-        cases.push_back({320, 5, std::nullopt, 0});
-        cases.push_back({5, 240, std::nullopt, 0});
-    } else if (build("chess") || build("lumetrail") || build("paddleduo")) {   // skipped past the edge
-        cases.push_back({320, 5, std::nullopt, 1});
-        cases.push_back({5, 240, std::nullopt, 1});
-        cases.push_back({321, 5, std::nullopt, 0});
-        cases.push_back({5, 241, std::nullopt, 0});
-    } else if (build("inkrelay")) {                        // clamped to 319 on both axes
-        cases.push_back({400, 10, P{319, 10}, 0});
-        cases.push_back({10, 300, std::nullopt, 1});
-        cases.push_back({10, 250, std::nullopt, 1});
-    } else {                                               // Rallyon: the cursor goes where asked
+    std::vector<PointCase> cases = {{10, 20, P{10, 20}, 0}, {319, 239, P{319, 239}, 0}, {0, 0, P{0, 0}, 0}};
+    if (const PointRow* row = row_for(kPointRows, [](const PointRow& r) { return r.check == kBuild.point_check; },
+                                      "point checks")) {
+        cases.insert(cases.end(), row->cases.begin(), row->cases.end());
+    }
+    if (kBuild.point_write == PointWrite::TextWindow) {
+        // The text window ends at x 316 and y 234; the cursor still goes where asked.
         cases.push_back({300, 10, P{300, 10}, 0});
         cases.push_back({318, 236, P{318, 236}, 0});
     }
@@ -183,27 +244,70 @@ struct TouchCase {
     uint16_t want_x, want_y;
 };
 
+// What the touch routine returns, by its conversion and the parameters that
+// conversion reads.
+struct TouchRow {
+    TouchConversion conversion;
+    lcd::TouchAxis x, y;        // scaled and linear conversions
+    double factor;              // ScaledByFactor
+    int32_t x_shift;            // ScaledByFactor
+    std::vector<TouchCase> cases;
+};
+
+constexpr lcd::TouchAxis kUnread{0, 4096};
+
+const TouchRow kTouchRows[] = {
+    {TouchConversion::RawAverageOf16, kUnread, kUnread, 0, 0,
+     {{0, 0, 0, 0}, {4095, 4095, 4095, 4095}, {1234, 2345, 1234, 2345}}},
+    {TouchConversion::ScaledBandCorrected, kUnread, kUnread, 0, 0,
+     {{2048, 2048, 160, 120},           // no band
+      {3300, 3600, 257 + 10, 210 + 15}, // top bands
+      {2900, 3100, 226 + 5, 181 + 10},
+      {1800, 1000, 140 - 5, 58 - 12},
+      {1500, 1200, 117 - 10, 70 - 5},
+      {1000, 100, 78 - 12, uint16_t(5 - 15)},   // a low y band goes below 0 and wraps
+      {700, 2048, 54 - 23, 120}}},
+    {TouchConversion::ScaledInOneSelect, {0, 4095}, {0, 4095}, 0, 0,
+     {{4095, 4095, 320, 240}, {2048, 2048, 160, 120}, {1000, 1000, 78, 58}}},
+    {TouchConversion::LinearSlowedClock, {112000, 3711}, {52800, 3715}, 0, 0,
+     {{400, 400, 4, 11}, {4095, 4095, 322, 250}, {2000, 2000, 142, 114}}},
+    {TouchConversion::ScaledByFactor, kUnread, kUnread, 0.000244, -15,
+     {{2048, 2048, 144, 119}, {4095, 4095, 304, 239}, {500, 500, 24, 29}}},
+    {TouchConversion::ScaledAtTouchClock, kUnread, kUnread, 0, 0,
+     {{2048, 2048, 160, 120}, {4095, 4095, 319, 239}, {13, 18, 1, 1}}},
+    {TouchConversion::LinearPenOff, {143360, 3437}, {71040, 3480}, 0, 0,
+     {{2048, 2048, 148, 120}, {4095, 4095, 339, 262}, {1000, 1000, 51, 48}}},
+    {TouchConversion::RawSingleQuiet, kUnread, kUnread, 0, 0, {{1234, 2345, 1234, 2345}, {0, 4095, 0, 4095}}},
+    // One raw sample, second reply byte divided by 16.
+    {TouchConversion::RawSingleFine, kUnread, kUnread, 0, 0,
+     {{1234, 2345, 1225, 2340}, {4095, 4095, 4079, 4079}, {31, 32, 15, 32}}},
+};
+
 std::vector<TouchCase> touch_cases()
 {
-    if (build("paddlelink")) return {{0, 0, 0, 0}, {4095, 4095, 4095, 4095}, {1234, 2345, 1234, 2345}};
-    if (build("chess")) {
-        return {{2048, 2048, 160, 120},           // no band
-                {3300, 3600, 257 + 10, 210 + 15}, // top bands
-                {2900, 3100, 226 + 5, 181 + 10},
-                {1800, 1000, 140 - 5, 58 - 12},
-                {1500, 1200, 117 - 10, 70 - 5},
-                {1000, 100, 78 - 12, uint16_t(5 - 15)},   // a low y band goes below 0 and wraps
-                {700, 2048, 54 - 23, 120}};
-    }
-    if (build("lumetrail")) return {{4095, 4095, 320, 240}, {2048, 2048, 160, 120}, {1000, 1000, 78, 58}};
-    if (build("inkrelay")) return {{400, 400, 4, 11}, {4095, 4095, 322, 250}, {2000, 2000, 142, 114}};
-    if (build("fusegrid")) return {{2048, 2048, 144, 119}, {4095, 4095, 304, 239}, {500, 500, 24, 29}};
-    if (build("golf")) return {{2048, 2048, 160, 120}, {4095, 4095, 319, 239}, {13, 18, 1, 1}};
-    if (build("paddleduo")) return {{2048, 2048, 148, 120}, {4095, 4095, 339, 262}, {1000, 1000, 51, 48}};
-    if (build("chomper")) return {{1234, 2345, 1234, 2345}, {0, 4095, 0, 4095}};
-    // Rallyon's driver: one raw sample, second reply byte divided by 16.
-    return {{1234, 2345, 1225, 2340}, {4095, 4095, 4079, 4079}, {31, 32, 15, 32}};
+    const TouchRow* row = row_for(
+        kTouchRows,
+        [](const TouchRow& r) {
+            if (r.conversion != kBuild.touch) return false;
+            switch (r.conversion) {
+            case TouchConversion::ScaledInOneSelect:
+            case TouchConversion::LinearSlowedClock:
+            case TouchConversion::LinearPenOff:
+                return r.x.offset == kBuild.touch_x.offset && r.x.divisor == kBuild.touch_x.divisor &&
+                       r.y.offset == kBuild.touch_y.offset && r.y.divisor == kBuild.touch_y.divisor;
+            case TouchConversion::ScaledByFactor:
+                return r.factor == kBuild.touch_factor && r.x_shift == kBuild.touch_x_shift;
+            default: return true;   // the others read no parameters
+            }
+        },
+        "touch conversions");
+    return row != nullptr ? row->cases : std::vector<TouchCase>{};
 }
+
+// The conversions whose touch routine returns screen pixels.
+constexpr bool kTouchGivesPixels = kBuild.touch != TouchConversion::RawAverageOf16 &&
+                                   kBuild.touch != TouchConversion::RawSingleFine &&
+                                   kBuild.touch != TouchConversion::RawSingleQuiet;
 
 // ---- Firmware jobs' results -------------------------------------------------------------------
 
@@ -215,9 +319,19 @@ uint32_t bit_rate_after_init = 0;
 uint32_t bit_rate_after_touch = 0;
 uint32_t touch_frame_bit_rate = 0;
 
-uint16_t start_up_colour() { return build_uses_rallyon_driver() ? 0x2104 : 0x0000; }
-
 } // namespace
+
+// ---- The build itself ----------------------------------------------------------------------
+
+TEST(LcdDriver, SettingsAreTheProgramsOwn)
+{
+    const program_displays::Program* program = program_displays::find(kBuildName);
+    ASSERT_NE(program, nullptr) << "build '" << kBuildName
+                                << "' has no row in tests/lcd/program_displays.h: write down what its display "
+                                   "build must be";
+    EXPECT_EQ(program_displays::differences(kBuild, program->display), std::vector<std::string>{})
+        << "fields of " << kBuildName << "'s lcd_settings.h that differ from program_displays.h";
+}
 
 // ---- Start-up ----------------------------------------------------------------------------
 
@@ -227,12 +341,11 @@ TEST(LcdDriver, InitLeavesTheSwitchedOnPanelInItsStartUpColourAtItsBusSpeed)
     EXPECT_TRUE(display().showing());
     EXPECT_EQ(display().reg(0x07), 0x0133);
     EXPECT_EQ(display().reg(0x03), 0x1038);
-    EXPECT_EQ(difference(capture(), blank(start_up_colour())), "");
-    uint32_t want_rate = 12000000;
-    if (build("paddlelink")) want_rate = 4000000;
-    if (build("chess")) want_rate = 3000000;
-    EXPECT_EQ(bit_rate_after_init, want_rate);
-    EXPECT_EQ(display().pixels_clipped(), build("chess") ? 321u * 241u - 76800u : 0u);
+    EXPECT_EQ(difference(capture(), blank(kBuild.start_up_clear_colour)), "");
+    EXPECT_EQ(bit_rate_after_init, kBuild.bus_clock_hz);
+    // The start-up clear sends what the build's clear sends; what lies past the panel is clipped.
+    const uint32_t pixels = clear_pixels();
+    EXPECT_EQ(display().pixels_clipped(), pixels > kW * kH ? pixels - kW * kH : 0u);
 }
 
 TEST(LcdDriver, EveryPixelReadsBackAsTheStartUpColourAfterInit)
@@ -242,9 +355,9 @@ TEST(LcdDriver, EveryPixelReadsBackAsTheStartUpColourAfterInit)
         for (uint16_t y = 0; y < kH; y += 7)
             for (uint16_t x = 0; x < kW; x += 11) read_back.push_back(LCD_ReadPixelColor(x, y));
     });
-    const uint16_t c = start_up_colour();
-    // Lumetrail's six dummy bytes read the low byte of the pixel and the high byte of the next.
-    const uint16_t want = build("lumetrail") ? static_cast<uint16_t>((c << 8) | (c >> 8)) : c;
+    const uint16_t c = kBuild.start_up_clear_colour;
+    // Six dummy bytes read the low byte of the pixel and the high byte of the next.
+    const uint16_t want = read_frame().dummies == 6 ? static_cast<uint16_t>((c << 8) | (c >> 8)) : c;
     for (uint16_t v : read_back) ASSERT_EQ(v, want);
 }
 
@@ -252,7 +365,10 @@ TEST(LcdDriver, EveryPixelReadsBackAsTheStartUpColourAfterInit)
 
 TEST(LcdDriver, RectanglesFillExactlyTheBuildsPixels)
 {
-    static const std::vector<RectangleCase> cases = rectangle_cases();
+    static const RectangleRow* row =
+        row_for(kRectangleRows, [](const RectangleRow& r) { return r.rule == kBuild.rectangle; }, "rectangle rules");
+    static const std::vector<RectangleCase> cases = row != nullptr ? row->cases : std::vector<RectangleCase>{};
+    ASSERT_NE(row, nullptr);
     run([] {
         for (const RectangleCase& c : cases) {
             display().fill_gram(kPaper);
@@ -291,7 +407,8 @@ TEST(LcdDriver, ClearFillsTheWholePanelInOneBurst)
     });
     EXPECT_EQ(difference(capture(), blank(kInk)), "");
     // Two bytes a pixel and a few dozen bytes of window, cursor and start bytes.
-    const uint64_t pixels = build("chess") ? 321u * 241u : 76800u;
+    const uint64_t pixels = clear_pixels();
+    ASSERT_NE(pixels, 0u);
     EXPECT_GE(clear_bytes, 2 * pixels);
     EXPECT_LE(clear_bytes, 2 * pixels + 64);
     // The bytes take their time at the bus's bit rate.
@@ -339,19 +456,35 @@ struct TextCase {
     std::vector<std::pair<uint16_t, uint16_t>> origins;   // where each character starts
 };
 
+// By the text window and the limits of the advance and the line wrap.
+struct TextRow {
+    uint16_t window_x_end, window_y_end, advance_below_x, wrap_below_y;
+    std::vector<TextCase> cases;
+};
+
+const TextRow kTextRows[] = {
+    {0x13F, 0xEF, 312, 304,
+     {{16, 40, "Paddle 42", {{16, 40}, {24, 40}, {32, 40}, {40, 40}, {48, 40}, {56, 40}, {64, 40}, {72, 40}, {80, 40}}},
+      {304, 0, "ABC", {{304, 0}, {312, 0}, {0, 16}}},
+      {301, 0, "ABC", {{301, 0}, {309, 0}, {317, 0}}},
+      {312, 304, "AB", {{312, 304}, {0, 0}}},
+      {100, 100, "", {}}}},
+    {316, 234, 309, 301,
+     {{16, 40, "Rally 42", {{16, 40}, {24, 40}, {32, 40}, {40, 40}, {48, 40}, {56, 40}, {64, 40}, {72, 40}}},
+      {301, 0, "ABC", {{301, 0}, {309, 0}, {0, 16}}},
+      {309, 301, "AB", {{309, 301}, {0, 0}}}}},
+};
+
 std::vector<TextCase> text_cases()
 {
-    if (build_uses_rallyon_driver()) {
-        return {{16, 40, "Rally 42", {{16, 40}, {24, 40}, {32, 40}, {40, 40}, {48, 40}, {56, 40}, {64, 40}, {72, 40}}},
-                {301, 0, "ABC", {{301, 0}, {309, 0}, {0, 16}}},
-                {309, 301, "AB", {{309, 301}, {0, 0}}}};
-    }
-    return {{16, 40, "Paddle 42", {{16, 40}, {24, 40}, {32, 40}, {40, 40}, {48, 40}, {56, 40}, {64, 40}, {72, 40},
-                                   {80, 40}}},
-            {304, 0, "ABC", {{304, 0}, {312, 0}, {0, 16}}},
-            {301, 0, "ABC", {{301, 0}, {309, 0}, {317, 0}}},
-            {312, 304, "AB", {{312, 304}, {0, 0}}},
-            {100, 100, "", {}}};
+    const TextRow* row = row_for(
+        kTextRows,
+        [](const TextRow& r) {
+            return r.window_x_end == kBuild.text_window_x_end && r.window_y_end == kBuild.text_window_y_end &&
+                   r.advance_below_x == kBuild.text_advance_below_x && r.wrap_below_y == kBuild.text_wrap_below_y;
+        },
+        "text windows and wraps");
+    return row != nullptr ? row->cases : std::vector<TextCase>{};
 }
 
 } // namespace
@@ -389,12 +522,13 @@ TEST(LcdDriver, ReadBackReturnsWhatWasDrawn)
         display().set_gram(301, 100, 0xABCD);
         read_back.push_back(LCD_ReadPixelColor(300, 100));
     });
-    if (build("lumetrail")) {
+    if (read_frame().dummies == 6) {
         // Six dummy bytes: the controller's pixel starts after five, so the
         // reply is the pixel's low byte and the next pixel's high byte.
         EXPECT_EQ(read_back, (std::vector<uint16_t>{0xFFF8, 0x1F00, 0x0000, 0x34AB}));
     } else {
-        EXPECT_EQ(read_back, (std::vector<uint16_t>{0xFFFF, 0x001F, start_up_colour(), 0x1234}));
+        ASSERT_EQ(read_frame().dummies, 5) << "a read frame whose dummy bytes no case here describes";
+        EXPECT_EQ(read_back, (std::vector<uint16_t>{0xFFFF, 0x001F, kBuild.start_up_clear_colour, 0x1234}));
     }
 }
 
@@ -403,10 +537,11 @@ TEST(LcdDriver, ReadBackReturnsWhatWasDrawn)
 namespace {
 std::vector<std::pair<uint16_t, uint16_t>> touch_results;
 
-// What the application's touch call returns for this build.
+// What the application's touch call returns for this build: a build whose
+// TP_ReadXY is empty is read through TP_ReadX and TP_ReadY.
 std::pair<uint16_t, uint16_t> read_touch()
 {
-    if (build("paddleduo")) return {TP_ReadX(), TP_ReadY()};
+    if (kBuild.touch == TouchConversion::LinearPenOff) return {TP_ReadX(), TP_ReadY()};
     const Point p = TP_ReadXY();
     return {static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)};
 }
@@ -428,15 +563,14 @@ TEST(LcdDriver, TouchConvertsRawValuesAsTheBuildDoes)
         EXPECT_EQ(touch_results[i], std::make_pair(cases[i].want_x, cases[i].want_y))
             << "raw " << cases[i].raw_x << ", " << cases[i].raw_y;
     }
-    // Golf's touch frames run at 4 MHz and the bus returns to 12 MHz; the
-    // others read touch at their display bus speed (Paddleduo reads through TP_ReadX/Y).
-    const uint32_t display_rate = build("paddlelink") ? 4000000u : build("chess") ? 3000000u : 12000000u;
-    EXPECT_EQ(bit_rate_after_touch, display_rate);
-    EXPECT_EQ(touch_frame_bit_rate, build("golf") ? 4000000u : display_rate);
+    // Touch frames run at the build's touch bus clock, and the bus returns to
+    // the display's clock afterwards.
+    EXPECT_EQ(bit_rate_after_touch, kBuild.bus_clock_hz);
+    EXPECT_EQ(touch_frame_bit_rate, kBuild.touch_bus_clock_hz);
 }
 
-#if defined(LCD_TEST_BUILD_paddlelink)
-TEST(LcdDriver, ReferenceTouchAveragesSixteenAlternatingSamplesAndMasksTwelveBits)
+BUILD_TEST(kBuild.touch == TouchConversion::RawAverageOf16, LcdDriver,
+           ReferenceTouchAveragesSixteenAlternatingSamplesAndMasksTwelveBits)
 {
     static uint64_t conversions = 0;
     static Point average{}, masked{};
@@ -461,7 +595,6 @@ TEST(LcdDriver, ReferenceTouchAveragesSixteenAlternatingSamplesAndMasksTwelveBit
     EXPECT_EQ(single, 0x0FFF);
     EXPECT_EQ(masked.x, 0x0FFF);
 }
-#endif
 
 TEST(LcdDriver, PenLineIsHighWithThePenUpAndLowWhileTouched)
 {
@@ -478,16 +611,14 @@ TEST(LcdDriver, PenLineIsHighWithThePenUpAndLowWhileTouched)
     EXPECT_EQ(levels, (std::vector<uint8_t>{1, 0, 1, 0}));
 }
 
-#if defined(LCD_TEST_BUILD_chess) || defined(LCD_TEST_BUILD_lumetrail) || defined(LCD_TEST_BUILD_inkrelay) || \
-    defined(LCD_TEST_BUILD_fusegrid) || defined(LCD_TEST_BUILD_golf) || defined(LCD_TEST_BUILD_paddleduo)
 // The builds whose touch routine returns pixels: touching a pixel of the
 // build's own panel reads that pixel back.
-TEST(LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
+BUILD_TEST(kTouchGivesPixels, LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
 {
     using P = std::pair<uint16_t, uint16_t>;
-    static const std::vector<P> places = build("fusegrid")
-        ? std::vector<P>{{5, 5}, {160, 120}, {300, 200}, {300, 239}}   // its conversion tops out at x 304
-        : std::vector<P>{{5, 5}, {160, 120}, {300, 200}, {319, 239}};
+    // The conversion by a factor tops out at x 304.
+    constexpr uint16_t kRight = kBuild.touch == TouchConversion::ScaledByFactor ? 300 : 319;
+    static const std::vector<P> places{{5, 5}, {160, 120}, {300, 200}, {kRight, 239}};
     run([] {
         touch().set_calibration(sim::panel_inverting(lcd_settings::kBuild));
         for (const P& p : places) {
@@ -500,7 +631,7 @@ TEST(LcdDriver, TouchingAPixelOfTheBuildsPanelReadsThatPixel)
 }
 
 // A pen far off the panel, however far, reads as one just past its edge.
-TEST(LcdDriver, APenFarOffThePanelReadsAsJustPastItsEdge)
+BUILD_TEST(kTouchGivesPixels, LcdDriver, APenFarOffThePanelReadsAsJustPastItsEdge)
 {
     run([] {
         touch().set_calibration(sim::panel_inverting(lcd_settings::kBuild));
@@ -517,7 +648,6 @@ TEST(LcdDriver, APenFarOffThePanelReadsAsJustPastItsEdge)
     EXPECT_EQ(touch_results[0], touch_results[1]);
     EXPECT_EQ(touch_results[2], touch_results[3]);
 }
-#endif
 
 // The bring-ups that start the display: after BSP_InitBoard the panel is on
 // and black, with the pen line as the build arms it.
