@@ -28,6 +28,28 @@
 
 namespace sim {
 
+// The board's memory map: where each model answers on the bus, the bytes its
+// registers span and its interrupt line, from the chip's and the core's
+// manuals, in address order.
+namespace memory_map {
+constexpr Placement kBackChannel{"eUSCI_A0", 0x40001000u, 0x20, EUSCIA0_IRQn};
+constexpr Placement kSensorBus{"eUSCI_B1", 0x40002400u, 0x30, EUSCIB1_IRQn};
+constexpr Placement kLedBus{"eUSCI_B2", 0x40002800u, 0x30, EUSCIB2_IRQn};
+constexpr Placement kDisplayBus{"eUSCI_B3", 0x40002C00u, 0x30, EUSCIB3_IRQn};
+constexpr Placement kWatchdog{"WDT_A", 0x40004800u, 0x0E};
+constexpr Placement kDigitalIo{"DIO", 0x40004C00u, 0x140, PORT1_IRQn};      // PORT2 to PORT6 follow
+constexpr Placement kTimer32{"Timer32", 0x4000C000u, 0x40, T32_INT1_IRQn};  // T32_INT2 and T32_INTC follow
+constexpr Placement kPowerControl{"PCM", 0x40010000u, 0x14};
+constexpr Placement kClockSystem{"CS", 0x40010400u, 0x70};
+constexpr Placement kFlashController{"FLCTL", 0x40011000u, 0x18};
+constexpr Placement kAdc14{"ADC14", 0x40012000u, 0x158, ADC14_IRQn};
+constexpr Placement kSysTick{"SysTick", 0xE000E010u, 0x10};
+constexpr Placement kNvic{"NVIC", 0xE000E100u, 0x340};
+constexpr Placement kSystemControlBlock{"SCB", 0xE000ED00u, 0x90};
+constexpr Placement kFloatingPointControl{"FPU", 0xE000EF30u, 0x10};
+constexpr Placement kResetController{"RSTCTL", 0xE0042000u, 0x04};
+} // namespace memory_map
+
 template <typename Model>
 struct Attached : Model {
     template <typename... Args>
@@ -57,21 +79,21 @@ struct BoardModels {
         }
     }
 
-    Attached<SysTickTimer> systick;
-    Attached<Nvic> nvic;
-    Attached<SystemControlBlock> scb;
-    Attached<FloatingPointControl> fpu;
-    Attached<ClockSystem> clock;
-    Attached<PowerControl> power;
-    Attached<FlashController> flash;
-    Attached<Watchdog> watchdog;
-    Attached<ResetController> reset_control;
-    Attached<Timer32Pair> timer32;
-    Attached<DigitalIo> dio;
-    Attached<Adc14> adc;
-    Attached<EusciAUart> back_channel{"eUSCI_A0", 0x40001000u, 16u};   // EUSCIA0_IRQn
-    Attached<EusciBI2c> sensor_bus{"eUSCI_B1", 0x40002400u, 21u};      // EUSCIB1_IRQn
-    Attached<EusciBI2c> led_bus{"eUSCI_B2", 0x40002800u, 22u};         // EUSCIB2_IRQn
+    Attached<SysTickTimer> systick{memory_map::kSysTick};
+    Attached<Nvic> nvic{memory_map::kNvic};
+    Attached<SystemControlBlock> scb{memory_map::kSystemControlBlock};
+    Attached<FloatingPointControl> fpu{memory_map::kFloatingPointControl};
+    Attached<ClockSystem> clock{memory_map::kClockSystem};
+    Attached<PowerControl> power{memory_map::kPowerControl};
+    Attached<FlashController> flash{memory_map::kFlashController};
+    Attached<Watchdog> watchdog{memory_map::kWatchdog};
+    Attached<ResetController> reset_control{memory_map::kResetController};
+    Attached<Timer32Pair> timer32{memory_map::kTimer32};
+    Attached<DigitalIo> dio{memory_map::kDigitalIo};
+    Attached<Adc14> adc{memory_map::kAdc14};
+    Attached<EusciAUart> back_channel{memory_map::kBackChannel};
+    Attached<EusciBI2c> sensor_bus{memory_map::kSensorBus};
+    Attached<EusciBI2c> led_bus{memory_map::kLedBus};
     Lp3943 red_leds{0x62};
     Lp3943 green_leds{0x61};
     Lp3943 blue_leds{0x60};
@@ -85,7 +107,7 @@ struct BoardModels {
     static constexpr uint32_t kDisplaySelect = 0, kTouchSelect = 1;
     DisplayController display;
     TouchController touch{[this](bool high) { dio.set_input(4, 0, high); }};
-    Attached<EusciBSpi> display_bus{"eUSCI_B3", 0x40002C00u, static_cast<uint32_t>(EUSCIB3_IRQn), clock,
+    Attached<EusciBSpi> display_bus{memory_map::kDisplayBus, clock,
                                     std::vector<EusciBSpi::Wiring>{{&display, "P10.4"}, {&touch, "P10.5"}}};
 };
 

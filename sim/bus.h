@@ -9,10 +9,25 @@
 
 namespace sim {
 
+// Where a model sits on the bus: its name in reports, the address of its first
+// register, the bytes its registers span, and its interrupt line (for a model
+// with several lines, the first; the others follow it). The board's memory
+// map (board_models.h) places every model.
+inline constexpr uint32_t kNoIrq = UINT32_MAX;
+struct Placement {
+    const char* name;
+    uint32_t base;
+    uint32_t size;
+    uint32_t irq = kNoIrq;
+};
+
 // A peripheral model: a register block at a fixed address.
 class Peripheral {
 public:
-    Peripheral(std::string name, uint32_t base, uint32_t size) : name_(std::move(name)), base_(base), size_(size) {}
+    explicit Peripheral(const Placement& place)
+        : name_(place.name), base_(place.base), size_(place.size), irq_(place.irq)
+    {
+    }
     virtual ~Peripheral() = default;
     virtual uint32_t read(uint32_t offset, uint32_t size) = 0;
     virtual void write(uint32_t offset, uint32_t value, uint32_t size) = 0;
@@ -20,6 +35,7 @@ public:
     const std::string& name() const { return name_; }
     uint32_t base() const { return base_; }
     uint32_t size() const { return size_; }
+    uint32_t irq() const { return irq_; }
 
 protected:
     // Stops the run: the firmware touched an offset where this part has no register.
@@ -29,6 +45,7 @@ private:
     std::string name_;
     uint32_t base_;
     uint32_t size_;
+    uint32_t irq_;
 };
 
 void bus_attach(Peripheral* peripheral);

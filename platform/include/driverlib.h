@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "irq_numbers.h"
+#include "msp432_registers.h"
 #include "nvic.h"
 
 extern "C" {
@@ -211,7 +212,8 @@ uint_fast16_t I2C_getInterruptStatus(uint32_t module, uint16_t mask);
 uint_fast16_t I2C_getEnabledInterruptStatus(uint32_t module);
 
 // ---- eUSCI_B in SPI mode (master) ----------------------------------------------------
-constexpr uint32_t EUSCI_B3_SPI_BASE = 0x40002C00;
+// The display and touch bus: eUSCI_B3's register block, in SPI mode.
+constexpr uint32_t EUSCI_B3_SPI_BASE = EUSCI_B3_BASE;
 constexpr uint8_t EUSCI_B_SPI_CLOCKSOURCE_ACLK = 0x40;
 constexpr uint8_t EUSCI_B_SPI_CLOCKSOURCE_SMCLK = 0x80;
 constexpr uint16_t EUSCI_B_SPI_LSB_FIRST = 0x0000;

@@ -10,21 +10,55 @@ constexpr uint32_t kConseqShift = 17, kSselShift = 19, kDivShift = 22, kShp = 1u
 constexpr uint32_t kSht0Shift = 8;
 constexpr uint32_t kResShift = 4, kCstartaddShift = 16;
 constexpr uint32_t kEos = 1u << 7;
-constexpr uint32_t kIrq = 24;  // ADC14_IRQn
 constexpr uint32_t kSampleClocks[8] = {4, 8, 16, 32, 64, 96, 128, 192};
 constexpr uint32_t kConversionClocks[4] = {9, 11, 14, 16};   // 8-, 10-, 12-, 14-bit results
 constexpr uint32_t kResultShift[4] = {6, 4, 2, 0};
+constexpr auto kMemoryControlNames = numbered_names<Adc14::kInputs>("ADC14MCTL", 0);
+constexpr auto kMemoryNames = numbered_names<Adc14::kInputs>("ADC14MEM", 0);
 } // namespace
 
-Adc14::Adc14() : Peripheral("ADC14", 0x40012000u, 0x158), done_([this] { finish_sequence(); }) {}
+// The window comparator's limits (LO0, HI0, LO1, HI1) are kept, not used.
+// IFGR0 and IFGR1 are cleared through CLRIFGR0 and CLRIFGR1.
+constexpr std::array<Adc14::Register, Adc14::kRegisterCount> Adc14::register_table()
+{
+    std::array<Register, kRegisterCount> table{};
+    size_t i = 0;
+    table[i++] = {CTL0, "ADC14CTL0", 0, Access::ReadWrite, 0, &Adc14::read_control_0, &Adc14::write_control_0, kWordOnly};
+    table[i++] = {CTL1, "ADC14CTL1", 0x30, Access::ReadWrite, 0, &Adc14::read_control_1, &Adc14::write_control_1,
+                  kWordOnly};
+    table[i++] = {LO0, "ADC14LO0", 0, Access::ReadWrite, 0, nullptr, nullptr, kWordOnly};
+    table[i++] = {HI0, "ADC14HI0", 0x3FFF, Access::ReadWrite, 0, nullptr, nullptr, kWordOnly};
+    table[i++] = {LO1, "ADC14LO1", 0, Access::ReadWrite, 0, nullptr, nullptr, kWordOnly};
+    table[i++] = {HI1, "ADC14HI1", 0x3FFF, Access::ReadWrite, 0, nullptr, nullptr, kWordOnly};
+    for (uint32_t m = 0; m < kInputs; ++m) {
+        table[i++] = {MCTL0 + 4 * m, kMemoryControlNames[m], 0, Access::ReadWrite, 0, &Adc14::read_memory_control,
+                      &Adc14::write_memory_control, kWordOnly};
+    }
+    for (uint32_t m = 0; m < kInputs; ++m) {
+        table[i++] = {MEM0 + 4 * m, kMemoryNames[m], 0, Access::ReadOnly, 0, &Adc14::read_memory, nullptr, kWordOnly};
+    }
+    table[i++] = {IER0, "ADC14IER0", 0, Access::ReadWrite, 0, &Adc14::read_interrupt_enable,
+                  &Adc14::write_interrupt_enable, kWordOnly};
+    table[i++] = {IER1, "ADC14IER1", 0, Access::ReadWrite, 0, &Adc14::read_interrupt_enable,
+                  &Adc14::write_interrupt_enable, kWordOnly};
+    table[i++] = {IFGR0, "ADC14IFGR0", 0, Access::ReadOnly, 0, &Adc14::read_interrupt_flags, nullptr, kWordOnly};
+    table[i++] = {IFGR1, "ADC14IFGR1", 0, Access::ReadOnly, 0, &Adc14::read_interrupt_flags, nullptr, kWordOnly};
+    table[i++] = {CLRIFGR0, "ADC14CLRIFGR0", 0, Access::WriteOnly, 0, nullptr, &Adc14::write_clear_flags, kWordOnly};
+    table[i++] = {CLRIFGR1, "ADC14CLRIFGR1", 0, Access::WriteOnly, 0, nullptr, &Adc14::write_clear_flags, kWordOnly};
+    table[i++] = {IV, "ADC14IV", 0, Access::ReadOnly, 0, &Adc14::read_vector, nullptr, kWordOnly};
+    return table;
+}
+
+constexpr std::array<Adc14::Register, Adc14::kRegisterCount> Adc14::kRegisters = Adc14::register_table();
+
+Adc14::Adc14(const Placement& place) : RegisterTable(place, kRegisters), done_([this] { finish_sequence(); }) {}
 
 void Adc14::reset()
 {
     done_.cancel();
-    ctl0_ = 0;
-    ctl1_ = 0x30;   // 14-bit results
-    lo0_ = lo1_ = 0;
-    hi0_ = hi1_ = 0x3FFF;
+    reset_registers();
+    ctl0_ = at(CTL0).reset_value;
+    ctl1_ = at(CTL1).reset_value;   // 14-bit results
     mctl_.fill(0);
     mem_.fill(0);
     ier0_ = ier1_ = ifg0_ = ifg1_ = 0;
@@ -80,75 +114,70 @@ void Adc14::finish_sequence()
     update_irq();
 }
 
-void Adc14::update_irq() { cpu_set_irq_line(kIrq, (ifg0_ & ier0_) != 0 || (ifg1_ & ier1_) != 0); }
+void Adc14::update_irq() { cpu_set_irq_line(irq(), (ifg0_ & ier0_) != 0 || (ifg1_ & ier1_) != 0); }
 
-uint32_t Adc14::read(uint32_t offset, uint32_t size)
+uint32_t Adc14::read_control_0(const Register&, uint32_t) { return (ctl0_ & ~kSc) | (busy_ ? kBusy : 0u); }
+
+uint32_t Adc14::read_control_1(const Register&, uint32_t) { return ctl1_; }
+
+uint32_t Adc14::read_memory_control(const Register& r, uint32_t) { return mctl_[(r.offset - MCTL0) / 4]; }
+
+uint32_t Adc14::read_memory(const Register& r, uint32_t)
 {
-    if (size != 4) unknown_register("read (not as a 32-bit word)", offset);
-    if (offset >= MCTL0 && offset < MCTL0 + 4 * kInputs) return mctl_[(offset - MCTL0) / 4];
-    if (offset >= MEM0 && offset < MEM0 + 4 * kInputs) {
-        const uint32_t m = (offset - MEM0) / 4;
-        ifg0_ &= ~(1u << m);
-        update_irq();
-        return mem_[m];
-    }
-    switch (offset) {
-    case CTL0: return (ctl0_ & ~kSc) | (busy_ ? kBusy : 0u);
-    case CTL1: return ctl1_;
-    case LO0: return lo0_;
-    case HI0: return hi0_;
-    case LO1: return lo1_;
-    case HI1: return hi1_;
-    case IER0: return ier0_;
-    case IER1: return ier1_;
-    case IFGR0: return ifg0_;
-    case IFGR1: return ifg1_;
-    case IV: {
-        for (uint32_t m = 0; m < kInputs; ++m) {
-            if (ifg0_ & ier0_ & (1u << m)) {
-                ifg0_ &= ~(1u << m);
-                update_irq();
-                return 0x0C + 2 * m;
-            }
-        }
-        return 0;
-    }
-    default: unknown_register("read", offset);
-    }
+    const uint32_t m = (r.offset - MEM0) / 4;
+    ifg0_ &= ~(1u << m);
+    update_irq();
+    return mem_[m];
 }
 
-void Adc14::write(uint32_t offset, uint32_t value, uint32_t size)
+uint32_t Adc14::read_interrupt_enable(const Register& r, uint32_t) { return r.offset == IER0 ? ier0_ : ier1_; }
+
+uint32_t Adc14::read_interrupt_flags(const Register& r, uint32_t) { return r.offset == IFGR0 ? ifg0_ : ifg1_; }
+
+uint32_t Adc14::read_vector(const Register&, uint32_t)
 {
-    if (size != 4) unknown_register("wrote (not as a 32-bit word)", offset);
+    for (uint32_t m = 0; m < kInputs; ++m) {
+        if (ifg0_ & ier0_ & (1u << m)) {
+            ifg0_ &= ~(1u << m);
+            update_irq();
+            return 0x0C + 2 * m;
+        }
+    }
+    return 0;
+}
+
+// Most control fields can change only while ENC is clear.
+void Adc14::write_control_0(const Register&, uint32_t value, uint32_t)
+{
     const bool enabled = (ctl0_ & kEnc) != 0;
-    if (offset >= MCTL0 && offset < MCTL0 + 4 * kInputs) {
-        if (enabled) log("ADC14: MCTL%u written while conversions are enabled (ENC set); ignored", (offset - MCTL0) / 4);
-        else mctl_[(offset - MCTL0) / 4] = value;
-        return;
-    }
-    switch (offset) {
-    case CTL0: {
-        // Most control fields can change only while ENC is clear.
-        const uint32_t kFree = kSc | kEnc | kOn;
-        ctl0_ = enabled ? (ctl0_ & ~kFree) | (value & kFree) : value & ~kBusy;
-        if ((value & kSc) && (ctl0_ & kEnc) && !busy_) trigger();
-        break;
-    }
-    case CTL1:
-        if (enabled) log("ADC14: CTL1 written while conversions are enabled (ENC set); ignored");
-        else ctl1_ = value;
-        break;
-    case LO0: lo0_ = value; break;
-    case HI0: hi0_ = value; break;
-    case LO1: lo1_ = value; break;
-    case HI1: hi1_ = value; break;
-    case IER0: ier0_ = value; update_irq(); break;
-    case IER1: ier1_ = value; update_irq(); break;
-    case CLRIFGR0: ifg0_ &= ~value; update_irq(); break;
-    case CLRIFGR1: ifg1_ &= ~value; update_irq(); break;
-    case IFGR0: case IFGR1: case IV: break;
-    default: unknown_register("wrote", offset);
-    }
+    const uint32_t kFree = kSc | kEnc | kOn;
+    ctl0_ = enabled ? (ctl0_ & ~kFree) | (value & kFree) : value & ~kBusy;
+    if ((value & kSc) && (ctl0_ & kEnc) && !busy_) trigger();
+}
+
+void Adc14::write_control_1(const Register&, uint32_t value, uint32_t)
+{
+    if (ctl0_ & kEnc) log("ADC14: CTL1 written while conversions are enabled (ENC set); ignored");
+    else ctl1_ = value;
+}
+
+void Adc14::write_memory_control(const Register& r, uint32_t value, uint32_t)
+{
+    const uint32_t m = (r.offset - MCTL0) / 4;
+    if (ctl0_ & kEnc) log("ADC14: MCTL%u written while conversions are enabled (ENC set); ignored", m);
+    else mctl_[m] = value;
+}
+
+void Adc14::write_interrupt_enable(const Register& r, uint32_t value, uint32_t)
+{
+    (r.offset == IER0 ? ier0_ : ier1_) = value;
+    update_irq();
+}
+
+void Adc14::write_clear_flags(const Register& r, uint32_t value, uint32_t)
+{
+    (r.offset == CLRIFGR0 ? ifg0_ : ifg1_) &= ~value;
+    update_irq();
 }
 
 } // namespace sim

@@ -35,8 +35,8 @@ const ClockSystem::Register ClockSystem::kRegisters[13] = {
     {DCOERCAL1, "CSDCOERCAL1", 0, Access::ReadWrite, 0, nullptr, &ClockSystem::write_locked},
 };
 
-ClockSystem::ClockSystem()
-    : RegisterTable("CS", 0x40010400u, 0x70, kRegisters), settle_timer_([this] { clocks_changed(); })
+ClockSystem::ClockSystem(const Placement& place)
+    : RegisterTable(place, kRegisters), settle_timer_([this] { clocks_changed(); })
 {
 }
 
@@ -96,11 +96,11 @@ void ClockSystem::clocks_changed()
     }
 }
 
-uint32_t ClockSystem::read_key(const Register& r) { return unlocked() ? kKey : r.reset_value; }
-uint32_t ClockSystem::read_status(const Register&) { return hfxt_running() ? 0x2u : 0u; }
-uint32_t ClockSystem::read_flags(const Register&) { return ifg(); }
+uint32_t ClockSystem::read_key(const Register& r, uint32_t) { return unlocked() ? kKey : r.reset_value; }
+uint32_t ClockSystem::read_status(const Register&, uint32_t) { return hfxt_running() ? 0x2u : 0u; }
+uint32_t ClockSystem::read_flags(const Register&, uint32_t) { return ifg(); }
 
-void ClockSystem::write_key(const Register& r, uint32_t v) { value(r) = v & 0xFFFFu; }
+void ClockSystem::write_key(const Register& r, uint32_t v, uint32_t) { value(r) = v & 0xFFFFu; }
 
 bool ClockSystem::take_locked_write(const Register& r)
 {
@@ -109,20 +109,20 @@ bool ClockSystem::take_locked_write(const Register& r)
     return false;
 }
 
-void ClockSystem::write_locked(const Register& r, uint32_t v)
+void ClockSystem::write_locked(const Register& r, uint32_t v, uint32_t)
 {
     if (take_locked_write(r)) value(r) = v;
 }
 
 // CTL0 (the DCO's range) and CTL1 (the clocks' sources and dividers) change the clocks.
-void ClockSystem::write_clock_control(const Register& r, uint32_t v)
+void ClockSystem::write_clock_control(const Register& r, uint32_t v, uint32_t)
 {
     if (!take_locked_write(r)) return;
     value(r) = v;
     clocks_changed();
 }
 
-void ClockSystem::write_control_2(const Register& r, uint32_t v)
+void ClockSystem::write_control_2(const Register& r, uint32_t v, uint32_t)
 {
     if (!take_locked_write(r)) return;
     const bool enable = v & kHfxtEnable;
@@ -139,7 +139,7 @@ void ClockSystem::write_control_2(const Register& r, uint32_t v)
 }
 
 // The flag registers are written without the key.
-void ClockSystem::write_clear_flags(const Register&, uint32_t v) { value(at(IFG)) &= ~v; }
-void ClockSystem::write_set_flags(const Register&, uint32_t v) { value(at(IFG)) |= v; }
+void ClockSystem::write_clear_flags(const Register&, uint32_t v, uint32_t) { value(at(IFG)) &= ~v; }
+void ClockSystem::write_set_flags(const Register&, uint32_t v, uint32_t) { value(at(IFG)) |= v; }
 
 } // namespace sim

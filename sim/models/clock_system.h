@@ -12,7 +12,7 @@ namespace sim {
 
 class ClockSystem : public RegisterTable<ClockSystem> {
 public:
-    ClockSystem();
+    explicit ClockSystem(const Placement& place);
     void reset() override;
 
     uint32_t mclk_hz() const;
@@ -29,15 +29,15 @@ public:
 
 private:
     static const Register kRegisters[13];
-    uint32_t read_key(const Register& r);
-    uint32_t read_status(const Register& r);
-    uint32_t read_flags(const Register& r);
-    void write_key(const Register& r, uint32_t value);
-    void write_locked(const Register& r, uint32_t value);
-    void write_clock_control(const Register& r, uint32_t value);
-    void write_control_2(const Register& r, uint32_t value);
-    void write_clear_flags(const Register& r, uint32_t value);
-    void write_set_flags(const Register& r, uint32_t value);
+    uint32_t read_key(const Register& r, uint32_t size);
+    uint32_t read_status(const Register& r, uint32_t size);
+    uint32_t read_flags(const Register& r, uint32_t size);
+    void write_key(const Register& r, uint32_t value, uint32_t size);
+    void write_locked(const Register& r, uint32_t value, uint32_t size);
+    void write_clock_control(const Register& r, uint32_t value, uint32_t size);
+    void write_control_2(const Register& r, uint32_t value, uint32_t size);
+    void write_clear_flags(const Register& r, uint32_t value, uint32_t size);
+    void write_set_flags(const Register& r, uint32_t value, uint32_t size);
     // Registers behind the key take a write only while it is unlocked.
     bool take_locked_write(const Register& r);
     uint32_t source_hz(uint32_t select) const;

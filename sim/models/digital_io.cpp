@@ -7,9 +7,9 @@ namespace sim {
 
 namespace {
 constexpr uint32_t kBankSize = 0x20;
+constexpr uint32_t kBanks = 5;             // P1/P2 ... P9/P10
 constexpr uint32_t kPortJOffset = 0x120;   // PJ's block within this model
 constexpr uint32_t kPortsWithInterrupts = 6;
-constexpr uint32_t kPort1Irq = 35;          // PORT1_IRQn; PORT2..PORT6 follow
 constexpr bool known_register(uint32_t reg)
 {
     switch (reg & ~1u) {
@@ -21,9 +21,99 @@ constexpr bool known_register(uint32_t reg)
         return false;
     }
 }
+
+constexpr const char* kind_name(uint32_t reg)
+{
+    switch (reg) {
+    case DigitalIo::IN: return "IN";
+    case DigitalIo::OUT: return "OUT";
+    case DigitalIo::DIR: return "DIR";
+    case DigitalIo::REN: return "REN";
+    case DigitalIo::DS: return "DS";
+    case DigitalIo::SEL0: return "SEL0";
+    case DigitalIo::SEL1: return "SEL1";
+    case DigitalIo::IV_LOW: return "IV";
+    case DigitalIo::SELC: return "SELC";
+    case DigitalIo::IES: return "IES";
+    case DigitalIo::IE: return "IE";
+    case DigitalIo::IFG: return "IFG";
+    default: return "IV_HIGH";
+    }
+}
+
+// "P<port><register>", for every offset of the block that has a register.
+struct PortRegisterNames {
+    std::array<std::array<char, 12>, 0x140> text{};
+};
 } // namespace
 
-DigitalIo::DigitalIo() : Peripheral("DIO", 0x40004C00u, 0x140) {}
+// The bank layout: ports pair into 16-bit banks, an odd port in the low byte.
+constexpr bool DigitalIo::locate(uint32_t offset, uint32_t& port, uint32_t& reg)
+{
+    if (offset >= kPortJOffset) {
+        port = kPortJ;
+        reg = (offset - kPortJOffset) & ~1u;
+        // PJ is a 16-bit bank on its own: only its low byte exists.
+        return (offset & 1u) == 0 && known_register(reg);
+    }
+    const uint32_t bank = offset / kBankSize;
+    const uint32_t within = offset % kBankSize;
+    if (bank >= kBanks) return false;
+    if (within == IV_LOW || within == IV_LOW + 1) {
+        port = bank * 2 + 1;
+        reg = IV_LOW;
+        return true;
+    }
+    if (within == IV_HIGH || within == IV_HIGH + 1) {
+        port = bank * 2 + 2;
+        reg = IV_LOW;
+        return true;
+    }
+    port = bank * 2 + 1 + (within & 1u);
+    reg = within & ~1u;
+    return known_register(reg);
+}
+
+namespace {
+constexpr PortRegisterNames make_names()
+{
+    PortRegisterNames names;
+    for (uint32_t offset = 0; offset < names.text.size(); ++offset) {
+        uint32_t port = 0, reg = 0;
+        if (!DigitalIo::locate(offset, port, reg)) continue;
+        std::array<char, 12>& name = names.text[offset];
+        size_t at = 0;
+        name[at++] = 'P';
+        if (port == DigitalIo::kPortJ) {
+            name[at++] = 'J';
+        } else {
+            if (port >= 10) name[at++] = '1';
+            name[at++] = static_cast<char>('0' + port % 10);
+        }
+        for (const char* c = kind_name(reg); *c != 0; ++c) name[at++] = *c;
+    }
+    return names;
+}
+constexpr PortRegisterNames kNames = make_names();
+} // namespace
+
+constexpr std::array<DigitalIo::Register, DigitalIo::kRegisterCount> DigitalIo::register_table()
+{
+    std::array<Register, kRegisterCount> table{};
+    size_t i = 0;
+    for (uint32_t offset = 0; offset < kNames.text.size(); ++offset) {
+        uint32_t port = 0, reg = 0;
+        if (!locate(offset, port, reg)) continue;
+        table.at(i++) = {offset, kNames.text[offset].data(), 0, Access::ReadWrite, 0, &DigitalIo::read_bytes,
+                         &DigitalIo::write_bytes, kAnySize};
+    }
+    if (i != kRegisterCount) throw "DigitalIo::kRegisterCount is not the number of registers the layout has";
+    return table;
+}
+
+constexpr std::array<DigitalIo::Register, DigitalIo::kRegisterCount> DigitalIo::kRegisters = DigitalIo::register_table();
+
+DigitalIo::DigitalIo(const Placement& place) : RegisterTable(place, kRegisters) {}
 
 void DigitalIo::reset()
 {
@@ -77,7 +167,7 @@ void DigitalIo::update_irq()
 {
     for (uint32_t port = 1; port <= kPortsWithInterrupts; ++port) {
         const Port& p = ports_[port];
-        cpu_set_irq_line(kPort1Irq + port - 1, (p.regs[IFG] & p.regs[IE]) != 0);
+        cpu_set_irq_line(irq() + port - 1, (p.regs[IFG] & p.regs[IE]) != 0);
     }
 }
 
@@ -106,33 +196,7 @@ void DigitalIo::follow_wires(uint32_t port)
     }
 }
 
-bool DigitalIo::locate(uint32_t offset, uint32_t& port, uint32_t& reg) const
-{
-    if (offset >= kPortJOffset) {
-        port = kPortJ;
-        reg = (offset - kPortJOffset) & ~1u;
-        // PJ is a 16-bit bank on its own: only its low byte exists.
-        return (offset & 1u) == 0 && known_register(reg);
-    }
-    const uint32_t bank = offset / kBankSize;
-    const uint32_t within = offset % kBankSize;
-    if (bank > 4) return false;
-    if (within == IV_LOW || within == IV_LOW + 1) {
-        port = bank * 2 + 1;
-        reg = IV_LOW;
-        return true;
-    }
-    if (within == IV_HIGH || within == IV_HIGH + 1) {
-        port = bank * 2 + 2;
-        reg = IV_LOW;
-        return true;
-    }
-    port = bank * 2 + 1 + (within & 1u);
-    reg = within & ~1u;
-    return known_register(reg);
-}
-
-uint8_t DigitalIo::reg(uint32_t port, Register r) const { return ports_.at(port).regs.at(r); }
+uint8_t DigitalIo::reg(uint32_t port, PortRegister r) const { return ports_.at(port).regs.at(r); }
 
 void DigitalIo::set_input(uint32_t port, uint32_t pin, bool level)
 {
@@ -167,25 +231,28 @@ void DigitalIo::write_byte(uint32_t port, uint32_t r, uint8_t value)
     if (r == OUT || r == DIR || r == SEL0 || r == SEL1) follow_wires(port);
 }
 
-uint32_t DigitalIo::read(uint32_t offset, uint32_t size)
+// An access of several bytes takes the byte registers from the first on.
+uint32_t DigitalIo::read_bytes(const Register& first, uint32_t size)
 {
     uint32_t value = 0;
     for (uint32_t i = 0; i < size; ++i) {
+        const uint32_t offset = first.offset + i;
         uint32_t port = 0, r = 0;
-        if (!locate(offset + i, port, r)) unknown_register("read", offset + i);
+        if (!locate(offset, port, r)) unknown_register("read", offset);
         // IV is one 16-bit register per port; only its low byte carries the
         // vector, and it is read (and a flag cleared) once per access.
-        if (r == IV_LOW && ((offset + i) & 1u)) continue;
+        if (r == IV_LOW && (offset & 1u)) continue;
         value |= uint32_t{read_byte(port, r)} << (8 * i);
     }
     return value;
 }
 
-void DigitalIo::write(uint32_t offset, uint32_t value, uint32_t size)
+void DigitalIo::write_bytes(const Register& first, uint32_t value, uint32_t size)
 {
     for (uint32_t i = 0; i < size; ++i) {
+        const uint32_t offset = first.offset + i;
         uint32_t port = 0, r = 0;
-        if (!locate(offset + i, port, r)) unknown_register("wrote", offset + i);
+        if (!locate(offset, port, r)) unknown_register("wrote", offset);
         write_byte(port, r, static_cast<uint8_t>(value >> (8 * i)));
     }
 }

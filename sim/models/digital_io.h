@@ -12,13 +12,16 @@
 // Parts wired to a pin (a chip select, a reset line, an LED) hear it through
 // a callback the board assembly wires (on_drive): the port knows nothing of
 // what hangs on its pins.
+//
+// Every port register is a byte; an access of 16 or 32 bits takes the bytes
+// from its offset on (P1OUT and P2OUT together, say).
 #pragma once
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "bus.h"
+#include "models/register_table.h"
 
 namespace sim {
 
@@ -26,20 +29,21 @@ namespace sim {
 // to a peripheral function), or drive it low or high as a port output.
 enum class PinDrive : uint8_t { Released, Low, High };
 
-class DigitalIo : public Peripheral {
+class DigitalIo : public RegisterTable<DigitalIo> {
 public:
-    enum Register : uint32_t { IN = 0x00, OUT = 0x02, DIR = 0x04, REN = 0x06, DS = 0x08, SEL0 = 0x0A,
-                               SEL1 = 0x0C, IV_LOW = 0x0E, SELC = 0x16, IES = 0x18, IE = 0x1A, IFG = 0x1C,
-                               IV_HIGH = 0x1E };
+    enum PortRegister : uint32_t { IN = 0x00, OUT = 0x02, DIR = 0x04, REN = 0x06, DS = 0x08, SEL0 = 0x0A,
+                                   SEL1 = 0x0C, IV_LOW = 0x0E, SELC = 0x16, IES = 0x18, IE = 0x1A, IFG = 0x1C,
+                                   IV_HIGH = 0x1E };
     static constexpr uint32_t kPortJ = 11;
 
-    DigitalIo();
-    uint32_t read(uint32_t offset, uint32_t size) override;
-    void write(uint32_t offset, uint32_t value, uint32_t size) override;
+    explicit DigitalIo(const Placement& place);
     void reset() override;
+    // The port (1..10, or kPortJ) and byte register of an offset of the
+    // block; false where the block has no register.
+    static constexpr bool locate(uint32_t offset, uint32_t& port, uint32_t& reg);
 
     // A port's 8-bit register (port 1..10, or kPortJ).
-    uint8_t reg(uint32_t port, Register r) const;
+    uint8_t reg(uint32_t port, PortRegister r) const;
     // Level driven onto a pin from outside the chip (a button, a line).
     void set_input(uint32_t port, uint32_t pin, bool level);
     // The level a pin shows in the port's IN register.
@@ -51,14 +55,20 @@ public:
     void on_drive(uint32_t port, uint32_t pin, std::function<void(PinDrive)> wire);
 
 private:
+    // Five banks of two ports (eleven byte registers and the two bytes of IV
+    // each), then PJ's 13 registers.
+    static constexpr size_t kRegisterCount = 5 * 2 * 13 + 13;
+    static constexpr std::array<Register, kRegisterCount> register_table();
+    static const std::array<Register, kRegisterCount> kRegisters;
+    uint32_t read_bytes(const Register& first, uint32_t size);
+    void write_bytes(const Register& first, uint32_t value, uint32_t size);
+
     static constexpr uint32_t kPorts = 12;   // index 1..10 and 11 for PJ
     struct Port {
         std::array<uint8_t, 0x20> regs{};
         uint8_t external = 0xFF;   // what drives the pins from outside
         uint8_t level = 0xFF;      // the pins' levels as last seen, for edge detection
     };
-    // Port and byte register offset for a bus offset; false if none.
-    bool locate(uint32_t offset, uint32_t& port, uint32_t& reg) const;
     uint8_t read_byte(uint32_t port, uint32_t reg);
     void write_byte(uint32_t port, uint32_t reg, uint8_t value);
     uint8_t input_levels(const Port& p) const;

@@ -29,8 +29,8 @@ const EusciAUart::Register EusciAUart::kRegisters[12] = {
     {IV, "UCAxIV", 0, Access::ReadOnly, 0, &EusciAUart::read_vector, nullptr},
 };
 
-EusciAUart::EusciAUart(std::string name, uint32_t base, uint32_t irq)
-    : RegisterTable(std::move(name), base, 0x20, kRegisters), irq_(irq), frame_done_([this] { frame_sent(); })
+EusciAUart::EusciAUart(const Placement& place)
+    : RegisterTable(place, kRegisters), frame_done_([this] { frame_sent(); })
 {
 }
 
@@ -74,14 +74,14 @@ void EusciAUart::frame_sent()
     update_irq();
 }
 
-void EusciAUart::update_irq() { cpu_set_irq_line(irq_, (reg(IFG) & reg(IE) & 0x0Fu) != 0); }
+void EusciAUart::update_irq() { cpu_set_irq_line(irq(), (reg(IFG) & reg(IE) & 0x0Fu) != 0); }
 
-uint32_t EusciAUart::read_status(const Register&) { return shifting_ || txbuf_full_ ? kBusy : 0u; }
+uint32_t EusciAUart::read_status(const Register&, uint32_t) { return shifting_ || txbuf_full_ ? kBusy : 0u; }
 
 // Listen mode (UCLISTEN) and the error flags have nothing to act on: no byte is received.
-void EusciAUart::write_status(const Register&, uint32_t) {}
+void EusciAUart::write_status(const Register&, uint32_t, uint32_t) {}
 
-uint32_t EusciAUart::read_vector(const Register&)
+uint32_t EusciAUart::read_vector(const Register&, uint32_t)
 {
     for (uint16_t bit = 0; bit < 4; ++bit) {
         if (reg(IFG) & reg(IE) & (1u << bit)) {
@@ -93,7 +93,7 @@ uint32_t EusciAUart::read_vector(const Register&)
     return 0;
 }
 
-void EusciAUart::write_control_0(const Register&, uint32_t value)
+void EusciAUart::write_control_0(const Register&, uint32_t value, uint32_t)
 {
     const auto v = static_cast<uint16_t>(value);
     const uint16_t ctlw0 = reg(CTLW0);
@@ -112,7 +112,7 @@ void EusciAUart::write_control_0(const Register&, uint32_t value)
     update_irq();
 }
 
-void EusciAUart::write_transmit(const Register&, uint32_t value)
+void EusciAUart::write_transmit(const Register&, uint32_t value, uint32_t)
 {
     const auto v = static_cast<uint16_t>(value);
     if (reg(CTLW0) & kSwrst) {
@@ -128,7 +128,7 @@ void EusciAUart::write_transmit(const Register&, uint32_t value)
     update_irq();
 }
 
-void EusciAUart::write_interrupt_register(const Register& r, uint32_t v)
+void EusciAUart::write_interrupt_register(const Register& r, uint32_t v, uint32_t)
 {
     value(r) = static_cast<uint16_t>(v);
     update_irq();

@@ -14,7 +14,7 @@ namespace sim {
 
 class EusciAUart : public RegisterTable<EusciAUart> {
 public:
-    EusciAUart(std::string name, uint32_t base, uint32_t irq);
+    explicit EusciAUart(const Placement& place);
     void reset() override;
 
     void set_clock_source(uint32_t (*hz)(uint32_t ssel)) { clock_hz_ = hz; }
@@ -27,19 +27,18 @@ private:
     enum Offset : uint32_t { CTLW0 = 0x00, CTLW1 = 0x02, BRW = 0x06, MCTLW = 0x08, STATW = 0x0A, RXBUF = 0x0C,
                              TXBUF = 0x0E, ABCTL = 0x10, IRCTL = 0x12, IE = 0x1A, IFG = 0x1C, IV = 0x1E };
     static const Register kRegisters[12];
-    uint32_t read_status(const Register& r);
-    uint32_t read_vector(const Register& r);
-    void write_control_0(const Register& r, uint32_t value);
-    void write_status(const Register& r, uint32_t value);
-    void write_transmit(const Register& r, uint32_t value);
-    void write_interrupt_register(const Register& r, uint32_t value);
+    uint32_t read_status(const Register& r, uint32_t size);
+    uint32_t read_vector(const Register& r, uint32_t size);
+    void write_control_0(const Register& r, uint32_t value, uint32_t size);
+    void write_status(const Register& r, uint32_t value, uint32_t size);
+    void write_transmit(const Register& r, uint32_t value, uint32_t size);
+    void write_interrupt_register(const Register& r, uint32_t value, uint32_t size);
     uint16_t reg(Offset offset) const { return static_cast<uint16_t>(value(at(offset))); }
     void set(Offset offset, uint16_t v) { value(at(offset)) = v; }
     void load_shift_register();
     void frame_sent();
     void update_irq();
 
-    uint32_t irq_;
     bool txbuf_full_ = false;
     bool shifting_ = false;
     uint8_t shift_ = 0;

@@ -54,8 +54,8 @@ const EusciBI2c::Register EusciBI2c::kRegisters[17] = {
     {IV, "UCBxIV", 0, Access::ReadOnly, 0, &EusciBI2c::read_vector, nullptr},
 };
 
-EusciBI2c::EusciBI2c(std::string name, uint32_t base, uint32_t irq)
-    : RegisterTable(std::move(name), base, 0x30, kRegisters), irq_(irq), step_([this] { step_done(); })
+EusciBI2c::EusciBI2c(const Placement& place)
+    : RegisterTable(place, kRegisters), step_([this] { step_done(); })
 {
 }
 
@@ -288,7 +288,7 @@ void EusciBI2c::control_written(uint16_t value)
     update_irq();
 }
 
-void EusciBI2c::update_irq() { cpu_set_irq_line(irq_, (ifg_ & ie_) != 0); }
+void EusciBI2c::update_irq() { cpu_set_irq_line(irq(), (ifg_ & ie_) != 0); }
 
 uint16_t& EusciBI2c::field(uint32_t offset)
 {
@@ -305,15 +305,15 @@ uint16_t& EusciBI2c::field(uint32_t offset)
     }
 }
 
-uint32_t EusciBI2c::read_plain(const Register& r) { return field(r.offset); }
-void EusciBI2c::write_plain(const Register& r, uint32_t v) { field(r.offset) = static_cast<uint16_t>(v); }
+uint32_t EusciBI2c::read_plain(const Register& r, uint32_t) { return field(r.offset); }
+void EusciBI2c::write_plain(const Register& r, uint32_t v, uint32_t) { field(r.offset) = static_cast<uint16_t>(v); }
 
-uint32_t EusciBI2c::read_status(const Register&)
+uint32_t EusciBI2c::read_status(const Register&, uint32_t)
 {
     return static_cast<uint32_t>((state_ != State::Idle ? kBbusy : 0u) | ((byte_count_ & 0xFFu) << 8));
 }
 
-uint32_t EusciBI2c::read_receive(const Register&)
+uint32_t EusciBI2c::read_receive(const Register&, uint32_t)
 {
     const uint8_t value = rxbuf_;
     rxbuf_full_ = false;
@@ -323,9 +323,9 @@ uint32_t EusciBI2c::read_receive(const Register&)
     return value;
 }
 
-uint32_t EusciBI2c::read_transmit(const Register&) { return txbuf_; }
+uint32_t EusciBI2c::read_transmit(const Register&, uint32_t) { return txbuf_; }
 
-uint32_t EusciBI2c::read_vector(const Register&)
+uint32_t EusciBI2c::read_vector(const Register&, uint32_t)
 {
     for (const VectorEntry& v : kVectors) {
         if (ifg_ & ie_ & v.flag) {
@@ -337,10 +337,10 @@ uint32_t EusciBI2c::read_vector(const Register&)
     return 0;
 }
 
-void EusciBI2c::write_control_0(const Register&, uint32_t v) { control_written(static_cast<uint16_t>(v)); }
+void EusciBI2c::write_control_0(const Register&, uint32_t v, uint32_t) { control_written(static_cast<uint16_t>(v)); }
 
 // CTLW1 and BRW are meant to be set while the module is held in reset.
-void EusciBI2c::write_set_up(const Register& r, uint32_t value)
+void EusciBI2c::write_set_up(const Register& r, uint32_t value, uint32_t)
 {
     const auto v = static_cast<uint16_t>(value);
     if ((ctlw0_ & kSwrst) == 0) {
@@ -353,7 +353,7 @@ void EusciBI2c::write_set_up(const Register& r, uint32_t value)
     field(r.offset) = v;
 }
 
-void EusciBI2c::write_transmit(const Register&, uint32_t value)
+void EusciBI2c::write_transmit(const Register&, uint32_t value, uint32_t)
 {
     const auto v = static_cast<uint16_t>(value);
     if (ctlw0_ & kSwrst) {
@@ -368,7 +368,7 @@ void EusciBI2c::write_transmit(const Register&, uint32_t value)
     update_irq();
 }
 
-void EusciBI2c::write_target_address(const Register&, uint32_t value)
+void EusciBI2c::write_target_address(const Register&, uint32_t value, uint32_t)
 {
     const auto v = static_cast<uint16_t>(value);
     if ((ctlw0_ & kTxStp) && state_ != State::Idle) {
@@ -377,7 +377,7 @@ void EusciBI2c::write_target_address(const Register&, uint32_t value)
     i2csa_ = static_cast<uint16_t>(v & 0x3FFu);
 }
 
-void EusciBI2c::write_interrupt_register(const Register& r, uint32_t v)
+void EusciBI2c::write_interrupt_register(const Register& r, uint32_t v, uint32_t)
 {
     field(r.offset) = static_cast<uint16_t>(v);
     update_irq();

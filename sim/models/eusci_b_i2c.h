@@ -33,7 +33,7 @@ namespace sim {
 
 class EusciBI2c : public RegisterTable<EusciBI2c> {
 public:
-    EusciBI2c(std::string name, uint32_t base, uint32_t irq);
+    explicit EusciBI2c(const Placement& place);
     void reset() override;
 
     void attach(I2cTarget* target) { targets_.push_back(target); }
@@ -53,17 +53,17 @@ private:
     static const Register kRegisters[17];
     // The member that keeps a plain register.
     uint16_t& field(uint32_t offset);
-    uint32_t read_plain(const Register& r);
-    uint32_t read_status(const Register& r);
-    uint32_t read_receive(const Register& r);
-    uint32_t read_transmit(const Register& r);
-    uint32_t read_vector(const Register& r);
-    void write_plain(const Register& r, uint32_t value);
-    void write_control_0(const Register& r, uint32_t value);
-    void write_set_up(const Register& r, uint32_t value);
-    void write_transmit(const Register& r, uint32_t value);
-    void write_target_address(const Register& r, uint32_t value);
-    void write_interrupt_register(const Register& r, uint32_t value);
+    uint32_t read_plain(const Register& r, uint32_t size);
+    uint32_t read_status(const Register& r, uint32_t size);
+    uint32_t read_receive(const Register& r, uint32_t size);
+    uint32_t read_transmit(const Register& r, uint32_t size);
+    uint32_t read_vector(const Register& r, uint32_t size);
+    void write_plain(const Register& r, uint32_t value, uint32_t size);
+    void write_control_0(const Register& r, uint32_t value, uint32_t size);
+    void write_set_up(const Register& r, uint32_t value, uint32_t size);
+    void write_transmit(const Register& r, uint32_t value, uint32_t size);
+    void write_target_address(const Register& r, uint32_t value, uint32_t size);
+    void write_interrupt_register(const Register& r, uint32_t value, uint32_t size);
     enum class State : uint8_t {
         Idle,            // bus free
         Addressing,      // start and address byte on the wire
@@ -91,7 +91,6 @@ private:
     void control_written(uint16_t value);
     void update_irq();
 
-    uint32_t irq_;
     std::vector<I2cTarget*> targets_;
     I2cTarget* addressed_ = nullptr;
     uint16_t ctlw0_ = 0, ctlw1_ = 0, brw_ = 0, tbcnt_ = 0, i2csa_ = 0, ie_ = 0, ifg_ = 0;

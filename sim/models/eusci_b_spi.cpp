@@ -31,10 +31,9 @@ const EusciBSpi::Register EusciBSpi::kRegisters[8] = {
     {IV, "UCBxIV", 0, Access::ReadOnly, 0, &EusciBSpi::read_vector, nullptr},
 };
 
-EusciBSpi::EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock,
-                     std::vector<Wiring> targets)
-    : RegisterTable(name, base, 0x30, kRegisters), clock_(clock), wiring_(std::move(targets)), wiring_state_(wiring_.size()),
-      irq_(irq), shift_done_([this] { finish_shift(); })
+EusciBSpi::EusciBSpi(const Placement& place, const ClockSystem& clock, std::vector<Wiring> targets)
+    : RegisterTable(place, kRegisters), clock_(clock), wiring_(std::move(targets)), wiring_state_(wiring_.size()),
+      shift_done_([this] { finish_shift(); })
 {
 }
 
@@ -140,17 +139,17 @@ void EusciBSpi::finish_shift()
     update_irq();
 }
 
-void EusciBSpi::update_irq() { cpu_set_irq_line(irq_, (ie_ & ifg_ & (kRxIfg | kTxIfg)) != 0); }
+void EusciBSpi::update_irq() { cpu_set_irq_line(irq(), (ie_ & ifg_ & (kRxIfg | kTxIfg)) != 0); }
 
-uint32_t EusciBSpi::read_control_0(const Register&) { return ctlw0_; }
-uint32_t EusciBSpi::read_bit_rate(const Register&) { return brw_; }
-uint32_t EusciBSpi::read_status(const Register&) { return (busy_ ? kBusy : 0u) | (overrun_ ? kOverrun : 0u); }
-uint32_t EusciBSpi::read_transmit(const Register&) { return tx_byte_; }
-uint32_t EusciBSpi::read_enable(const Register&) { return ie_; }
-uint32_t EusciBSpi::read_flags(const Register&) { return ifg_; }
+uint32_t EusciBSpi::read_control_0(const Register&, uint32_t) { return ctlw0_; }
+uint32_t EusciBSpi::read_bit_rate(const Register&, uint32_t) { return brw_; }
+uint32_t EusciBSpi::read_status(const Register&, uint32_t) { return (busy_ ? kBusy : 0u) | (overrun_ ? kOverrun : 0u); }
+uint32_t EusciBSpi::read_transmit(const Register&, uint32_t) { return tx_byte_; }
+uint32_t EusciBSpi::read_enable(const Register&, uint32_t) { return ie_; }
+uint32_t EusciBSpi::read_flags(const Register&, uint32_t) { return ifg_; }
 
 // Reading the received byte clears RXIFG and the overrun flag.
-uint32_t EusciBSpi::read_receive(const Register&)
+uint32_t EusciBSpi::read_receive(const Register&, uint32_t)
 {
     const uint16_t value = rxbuf_;
     ifg_ &= static_cast<uint16_t>(~kRxIfg);
@@ -159,14 +158,14 @@ uint32_t EusciBSpi::read_receive(const Register&)
     return value;
 }
 
-uint32_t EusciBSpi::read_vector(const Register&)
+uint32_t EusciBSpi::read_vector(const Register&, uint32_t)
 {
     if (ifg_ & ie_ & kRxIfg) { ifg_ &= static_cast<uint16_t>(~kRxIfg); update_irq(); return 2; }
     if (ifg_ & ie_ & kTxIfg) { ifg_ &= static_cast<uint16_t>(~kTxIfg); update_irq(); return 4; }
     return 0;
 }
 
-void EusciBSpi::write_control_0(const Register&, uint32_t value)
+void EusciBSpi::write_control_0(const Register&, uint32_t value, uint32_t)
 {
     const auto v = static_cast<uint16_t>(value);
     const bool was_reset = ctlw0_ & kSwrst;
@@ -190,7 +189,7 @@ void EusciBSpi::write_control_0(const Register&, uint32_t value)
     update_irq();
 }
 
-void EusciBSpi::write_bit_rate(const Register&, uint32_t value)
+void EusciBSpi::write_bit_rate(const Register&, uint32_t value, uint32_t)
 {
     if ((ctlw0_ & kSwrst) == 0) {
         log("%s: BRW written outside reset; the divider does not change", name().c_str());
@@ -199,7 +198,7 @@ void EusciBSpi::write_bit_rate(const Register&, uint32_t value)
     brw_ = static_cast<uint16_t>(value);
 }
 
-void EusciBSpi::write_transmit(const Register&, uint32_t value)
+void EusciBSpi::write_transmit(const Register&, uint32_t value, uint32_t)
 {
     const auto v = static_cast<uint16_t>(value);
     if (ctlw0_ & kSwrst) {
@@ -217,13 +216,13 @@ void EusciBSpi::write_transmit(const Register&, uint32_t value)
     update_irq();
 }
 
-void EusciBSpi::write_enable(const Register&, uint32_t value)
+void EusciBSpi::write_enable(const Register&, uint32_t value, uint32_t)
 {
     ie_ = static_cast<uint16_t>(value);
     update_irq();
 }
 
-void EusciBSpi::write_flags(const Register&, uint32_t value)
+void EusciBSpi::write_flags(const Register&, uint32_t value, uint32_t)
 {
     ifg_ = static_cast<uint16_t>(value);
     update_irq();

@@ -25,7 +25,7 @@ public:
                                TXBUF = 0x0E, I2COA0 = 0x14, ADDRX = 0x1C, I2CSA = 0x20, IE = 0x2A, IFG = 0x2C,
                                IV = 0x2E };
 
-    EusciBSpi(const char* name, uint32_t base, uint32_t irq, const ClockSystem& clock, std::vector<Wiring> targets);
+    EusciBSpi(const Placement& place, const ClockSystem& clock, std::vector<Wiring> targets);
     void reset() override;
 
     // A target's chip select went low (selected) or high.
@@ -49,19 +49,19 @@ private:
         bool format_reported = false;
     };
     static const Register kRegisters[8];
-    uint32_t read_control_0(const Register& r);
-    uint32_t read_bit_rate(const Register& r);
-    uint32_t read_status(const Register& r);
-    uint32_t read_receive(const Register& r);
-    uint32_t read_transmit(const Register& r);
-    uint32_t read_enable(const Register& r);
-    uint32_t read_flags(const Register& r);
-    uint32_t read_vector(const Register& r);
-    void write_control_0(const Register& r, uint32_t value);
-    void write_bit_rate(const Register& r, uint32_t value);
-    void write_transmit(const Register& r, uint32_t value);
-    void write_enable(const Register& r, uint32_t value);
-    void write_flags(const Register& r, uint32_t value);
+    uint32_t read_control_0(const Register& r, uint32_t size);
+    uint32_t read_bit_rate(const Register& r, uint32_t size);
+    uint32_t read_status(const Register& r, uint32_t size);
+    uint32_t read_receive(const Register& r, uint32_t size);
+    uint32_t read_transmit(const Register& r, uint32_t size);
+    uint32_t read_enable(const Register& r, uint32_t size);
+    uint32_t read_flags(const Register& r, uint32_t size);
+    uint32_t read_vector(const Register& r, uint32_t size);
+    void write_control_0(const Register& r, uint32_t value, uint32_t size);
+    void write_bit_rate(const Register& r, uint32_t value, uint32_t size);
+    void write_transmit(const Register& r, uint32_t value, uint32_t size);
+    void write_enable(const Register& r, uint32_t value, uint32_t size);
+    void write_flags(const Register& r, uint32_t value, uint32_t size);
     void start_shift(uint8_t byte);
     void finish_shift();
     uint64_t cycles_per_byte() const;
@@ -70,7 +70,6 @@ private:
     const ClockSystem& clock_;
     std::vector<Wiring> wiring_;
     std::vector<TargetState> wiring_state_;
-    uint32_t irq_;
     uint16_t ctlw0_ = 0, brw_ = 0, rxbuf_ = 0, ie_ = 0, ifg_ = 0;
     bool busy_ = false;
     bool tx_pending_ = false;

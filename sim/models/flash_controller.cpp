@@ -17,13 +17,13 @@ const FlashController::Register FlashController::kRegisters[3] = {
      &FlashController::write_read_control},
 };
 
-FlashController::FlashController() : RegisterTable("FLCTL", 0x40011000u, 0x18, kRegisters) {}
+FlashController::FlashController(const Placement& place) : RegisterTable(place, kRegisters) {}
 
 void FlashController::reset() { reset_registers(); }
 
 uint32_t FlashController::read_control(uint32_t bank) const { return value(at(bank == 0 ? BANK0_RDCTL : BANK1_RDCTL)); }
 
 // Only the wait states and the buffer bits are recorded.
-void FlashController::write_read_control(const Register& r, uint32_t v) { value(r) = v & kRecorded; }
+void FlashController::write_read_control(const Register& r, uint32_t v, uint32_t) { value(r) = v & kRecorded; }
 
 } // namespace sim

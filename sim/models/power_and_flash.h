@@ -10,7 +10,7 @@ namespace sim {
 
 class PowerControl : public RegisterTable<PowerControl> {
 public:
-    PowerControl();
+    explicit PowerControl(const Placement& place);
     void reset() override;
     uint32_t core_voltage_level() const;
     // A power-mode transition keeps PMR_BUSY set for this long.
@@ -18,11 +18,11 @@ public:
 
 private:
     static const Register kRegisters[5];
-    uint32_t read_control_0(const Register& r);
-    uint32_t read_control_1(const Register& r);
-    void write_control_0(const Register& r, uint32_t value);
-    void write_control_1(const Register& r, uint32_t value);
-    void write_clear_flags(const Register& r, uint32_t value);
+    uint32_t read_control_0(const Register& r, uint32_t size);
+    uint32_t read_control_1(const Register& r, uint32_t size);
+    void write_control_0(const Register& r, uint32_t value, uint32_t size);
+    void write_control_1(const Register& r, uint32_t value, uint32_t size);
+    void write_clear_flags(const Register& r, uint32_t value, uint32_t size);
     uint32_t amr_ = 0;
     uint32_t level_ = 0;
     uint32_t pending_level_ = 0;
@@ -31,19 +31,19 @@ private:
 
 class FlashController : public RegisterTable<FlashController> {
 public:
-    FlashController();
+    explicit FlashController(const Placement& place);
     void reset() override;
     uint32_t wait_states(uint32_t bank) const { return read_control(bank) >> 12 & 0xFu; }
     uint32_t read_control(uint32_t bank) const;
 
 private:
     static const Register kRegisters[3];
-    void write_read_control(const Register& r, uint32_t value);
+    void write_read_control(const Register& r, uint32_t value, uint32_t size);
 };
 
 class Watchdog : public RegisterTable<Watchdog> {
 public:
-    Watchdog();
+    explicit Watchdog(const Placement& place);
     void reset() override;
     bool held() const { return ctl_ & 0x80u; }
     // SMCLK, which the watchdog counts by default, comes from the board.
@@ -51,8 +51,8 @@ public:
 
 private:
     static const Register kRegisters[1];
-    uint32_t read_control(const Register& r);
-    void write_control(const Register& r, uint32_t value);
+    uint32_t read_control(const Register& r, uint32_t size);
+    void write_control(const Register& r, uint32_t value, uint32_t size);
     void restart();
     uint16_t ctl_ = 0;
     uint32_t (*smclk_hz_)() = nullptr;

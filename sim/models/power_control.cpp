@@ -18,7 +18,7 @@ const PowerControl::Register PowerControl::kRegisters[5] = {
     {CLRIFG, "PCMCLRIFG", 0, Access::WriteOnly, 0, nullptr, &PowerControl::write_clear_flags},
 };
 
-PowerControl::PowerControl() : RegisterTable("PCM", 0x40010000u, 0x14, kRegisters) {}
+PowerControl::PowerControl(const Placement& place) : RegisterTable(place, kRegisters) {}
 
 void PowerControl::reset()
 {
@@ -34,19 +34,19 @@ uint32_t PowerControl::core_voltage_level() const
     return cpu_now_ns() >= busy_until_ns_ ? pending_level_ : level_;
 }
 
-uint32_t PowerControl::read_control_0(const Register& r)
+uint32_t PowerControl::read_control_0(const Register& r, uint32_t)
 {
     return r.reset_value | (core_voltage_level() << 8) | amr_;
 }
 
-uint32_t PowerControl::read_control_1(const Register&) { return cpu_now_ns() < busy_until_ns_ ? kPmrBusy : 0u; }
+uint32_t PowerControl::read_control_1(const Register&, uint32_t) { return cpu_now_ns() < busy_until_ns_ ? kPmrBusy : 0u; }
 
 // CTL1's bits (low-power mode locks) have nothing to act on in this model.
-void PowerControl::write_control_1(const Register&, uint32_t) {}
+void PowerControl::write_control_1(const Register&, uint32_t, uint32_t) {}
 
-void PowerControl::write_clear_flags(const Register&, uint32_t v) { value(at(IFG)) &= ~v; }
+void PowerControl::write_clear_flags(const Register&, uint32_t v, uint32_t) { value(at(IFG)) &= ~v; }
 
-void PowerControl::write_control_0(const Register&, uint32_t value)
+void PowerControl::write_control_0(const Register&, uint32_t value, uint32_t)
 {
     if ((value >> 16) != kKey) {
         log("PCM: CTL0 written without its key; the write is ignored");

@@ -21,9 +21,9 @@ const ResetController::Register ResetController::kRegisters[1] = {
     {0x000, "RSTCTL_RESET_REQ", 0, Access::ReadWrite, 0xFFFF00FCu, nullptr, &ResetController::write_request},
 };
 
-ResetController::ResetController() : RegisterTable("RSTCTL", 0xE0042000u, 0x04, kRegisters) {}
+ResetController::ResetController(const Placement& place) : RegisterTable(place, kRegisters) {}
 
-void ResetController::write_request(const Register&, uint32_t value)
+void ResetController::write_request(const Register&, uint32_t value, uint32_t)
 {
     if (((value >> 8) & 0xFFu) != kKey || (value & (kSoftRequest | kHardRequest)) == 0) return;
     if (!restart_handler()) fatal("the firmware requested a chip reset, and this run cannot restart the board");

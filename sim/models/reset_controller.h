@@ -10,12 +10,12 @@ namespace sim {
 
 class ResetController : public RegisterTable<ResetController> {
 public:
-    ResetController();
+    explicit ResetController(const Placement& place);
     void reset() override { reset_registers(); }
 
 private:
     static const Register kRegisters[1];
-    void write_request(const Register& r, uint32_t value);
+    void write_request(const Register& r, uint32_t value, uint32_t size);
 };
 
 // What a reset request does: the program's runner restarts the process with

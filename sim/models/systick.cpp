@@ -23,7 +23,7 @@ const SysTickTimer::Register SysTickTimer::kRegisters[4] = {
     {CALIB, "SYST_CALIB", 0, Access::ReadOnly, 0, nullptr, nullptr},
 };
 
-SysTickTimer::SysTickTimer() : RegisterTable("SysTick", 0xE000E010u, 0x10, kRegisters), timer_([this] { expire(); })
+SysTickTimer::SysTickTimer(const Placement& place) : RegisterTable(place, kRegisters), timer_([this] { expire(); })
 {
 }
 
@@ -68,17 +68,17 @@ void SysTickTimer::expire()
 }
 
 // Reading CTRL clears COUNTFLAG.
-uint32_t SysTickTimer::read_control(const Register&)
+uint32_t SysTickTimer::read_control(const Register&, uint32_t)
 {
     const uint32_t value = ctrl_;
     ctrl_ &= ~kCountFlag;
     return value;
 }
 
-uint32_t SysTickTimer::read_load(const Register&) { return load_; }
-uint32_t SysTickTimer::read_current(const Register&) { return current_value(); }
+uint32_t SysTickTimer::read_load(const Register&, uint32_t) { return load_; }
+uint32_t SysTickTimer::read_current(const Register&, uint32_t) { return current_value(); }
 
-void SysTickTimer::write_control(const Register&, uint32_t value)
+void SysTickTimer::write_control(const Register&, uint32_t value, uint32_t)
 {
     const bool was_enabled = ctrl_ & kEnable;
     const uint32_t value_before = current_value();
@@ -89,10 +89,10 @@ void SysTickTimer::write_control(const Register&, uint32_t value)
     if (was_enabled != static_cast<bool>(ctrl_ & kEnable)) restart_from(value_before);
 }
 
-void SysTickTimer::write_load(const Register&, uint32_t value) { load_ = value & kValueMask; }
+void SysTickTimer::write_load(const Register&, uint32_t value, uint32_t) { load_ = value & kValueMask; }
 
 // Any write clears the counter and COUNTFLAG.
-void SysTickTimer::write_current(const Register&, uint32_t)
+void SysTickTimer::write_current(const Register&, uint32_t, uint32_t)
 {
     ctrl_ &= ~kCountFlag;
     restart_from(0);

@@ -9,7 +9,6 @@ enum Offset : uint32_t { LOAD = 0x00, VALUE = 0x04, CONTROL = 0x08, INTCLR = 0x0
 constexpr uint32_t kBlockSize = 0x20;
 constexpr uint32_t kOneShot = 1u << 0, kSize32 = 1u << 1, kIe = 1u << 5, kPeriodic = 1u << 6, kEnable = 1u << 7;
 constexpr uint32_t kControlReserved = ~0xEFu;
-constexpr uint32_t kIrqTimer1 = 25, kIrqTimer2 = 26, kIrqCombined = 27;
 constexpr uint32_t kControlResetValue = 0x20;  // interrupt enabled, 16-bit, free-running, stopped
 constexpr uint32_t kValueResetValue = 0xFFFF;  // the 16-bit maximum
 } // namespace
@@ -28,8 +27,8 @@ constexpr uint32_t kValueResetValue = 0xFFFF;  // the 16-bit maximum
 const Timer32Pair::Register Timer32Pair::kRegisters[14] = {T32_COUNTER(1, 0x00), T32_COUNTER(2, kBlockSize)};
 #undef T32_COUNTER
 
-Timer32Pair::Timer32Pair()
-    : RegisterTable("Timer32", 0x4000C000u, 0x40, kRegisters), zero0_([this] { reach_zero(0); }),
+Timer32Pair::Timer32Pair(const Placement& place)
+    : RegisterTable(place, kRegisters), zero0_([this] { reach_zero(0); }),
       zero1_([this] { reach_zero(1); })
 {
     counters_[0].zero = &zero0_;
@@ -103,36 +102,37 @@ void Timer32Pair::update_irq()
 {
     const bool line0 = counters_[0].raw_interrupt && (counters_[0].control & kIe);
     const bool line1 = counters_[1].raw_interrupt && (counters_[1].control & kIe);
-    cpu_set_irq_line(kIrqTimer1, line0);
-    cpu_set_irq_line(kIrqTimer2, line1);
-    cpu_set_irq_line(kIrqCombined, line0 || line1);
+    // T32_INT1, T32_INT2 and the combined line T32_INTC, in that order.
+    cpu_set_irq_line(irq(), line0);
+    cpu_set_irq_line(irq() + 1, line1);
+    cpu_set_irq_line(irq() + 2, line0 || line1);
 }
 
-uint32_t Timer32Pair::read_load(const Register& r) { return counters_[r.offset / kBlockSize].load; }
-uint32_t Timer32Pair::read_value(const Register& r) { return value(counters_[r.offset / kBlockSize]); }
-uint32_t Timer32Pair::read_control(const Register& r) { return counters_[r.offset / kBlockSize].control; }
+uint32_t Timer32Pair::read_load(const Register& r, uint32_t) { return counters_[r.offset / kBlockSize].load; }
+uint32_t Timer32Pair::read_value(const Register& r, uint32_t) { return value(counters_[r.offset / kBlockSize]); }
+uint32_t Timer32Pair::read_control(const Register& r, uint32_t) { return counters_[r.offset / kBlockSize].control; }
 
-uint32_t Timer32Pair::read_raw_interrupt(const Register& r)
+uint32_t Timer32Pair::read_raw_interrupt(const Register& r, uint32_t)
 {
     return counters_[r.offset / kBlockSize].raw_interrupt ? 1u : 0u;
 }
 
-uint32_t Timer32Pair::read_masked_interrupt(const Register& r)
+uint32_t Timer32Pair::read_masked_interrupt(const Register& r, uint32_t)
 {
     const Counter& c = counters_[r.offset / kBlockSize];
     return (c.raw_interrupt && (c.control & kIe)) ? 1u : 0u;
 }
 
-void Timer32Pair::write_load(const Register& r, uint32_t v)
+void Timer32Pair::write_load(const Register& r, uint32_t v, uint32_t)
 {
     Counter& c = counters_[r.offset / kBlockSize];
     c.load = v;
     restart(c, v);
 }
 
-void Timer32Pair::write_background_load(const Register& r, uint32_t v) { counters_[r.offset / kBlockSize].load = v; }
+void Timer32Pair::write_background_load(const Register& r, uint32_t v, uint32_t) { counters_[r.offset / kBlockSize].load = v; }
 
-void Timer32Pair::write_control(const Register& r, uint32_t v)
+void Timer32Pair::write_control(const Register& r, uint32_t v, uint32_t)
 {
     Counter& c = counters_[r.offset / kBlockSize];
     const uint32_t current = value(c);
@@ -145,7 +145,7 @@ void Timer32Pair::write_control(const Register& r, uint32_t v)
     update_irq();
 }
 
-void Timer32Pair::write_interrupt_clear(const Register& r, uint32_t)
+void Timer32Pair::write_interrupt_clear(const Register& r, uint32_t, uint32_t)
 {
     counters_[r.offset / kBlockSize].raw_interrupt = false;
     update_irq();

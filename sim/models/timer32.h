@@ -11,20 +11,20 @@ namespace sim {
 
 class Timer32Pair : public RegisterTable<Timer32Pair> {
 public:
-    Timer32Pair();
+    explicit Timer32Pair(const Placement& place);
     void reset() override;
 
 private:
     static const Register kRegisters[14];
-    uint32_t read_load(const Register& r);
-    uint32_t read_value(const Register& r);
-    uint32_t read_control(const Register& r);
-    uint32_t read_raw_interrupt(const Register& r);
-    uint32_t read_masked_interrupt(const Register& r);
-    void write_load(const Register& r, uint32_t v);
-    void write_background_load(const Register& r, uint32_t v);
-    void write_control(const Register& r, uint32_t v);
-    void write_interrupt_clear(const Register& r, uint32_t v);
+    uint32_t read_load(const Register& r, uint32_t size);
+    uint32_t read_value(const Register& r, uint32_t size);
+    uint32_t read_control(const Register& r, uint32_t size);
+    uint32_t read_raw_interrupt(const Register& r, uint32_t size);
+    uint32_t read_masked_interrupt(const Register& r, uint32_t size);
+    void write_load(const Register& r, uint32_t v, uint32_t size);
+    void write_background_load(const Register& r, uint32_t v, uint32_t size);
+    void write_control(const Register& r, uint32_t v, uint32_t size);
+    void write_interrupt_clear(const Register& r, uint32_t v, uint32_t size);
 
     struct Counter {
         uint32_t load = 0;

@@ -19,8 +19,8 @@ const Watchdog::Register Watchdog::kRegisters[1] = {
      &Watchdog::write_control},
 };
 
-Watchdog::Watchdog()
-    : RegisterTable("WDT_A", 0x40004800u, 0x0E, kRegisters),
+Watchdog::Watchdog(const Placement& place)
+    : RegisterTable(place, kRegisters),
       expiry_([] { fatal("the watchdog expired (it was neither held nor cleared in time): the chip would reset"); })
 {
 }
@@ -41,9 +41,9 @@ void Watchdog::restart()
     expiry_.arm_in(cpu_cycles_for_ns(counts * 1000000000u / smclk));
 }
 
-uint32_t Watchdog::read_control(const Register&) { return 0x6900u | (ctl_ & 0xF7u); }
+uint32_t Watchdog::read_control(const Register&, uint32_t) { return 0x6900u | (ctl_ & 0xF7u); }
 
-void Watchdog::write_control(const Register&, uint32_t value)
+void Watchdog::write_control(const Register&, uint32_t value, uint32_t)
 {
     if (((value >> 8) & 0xFFu) != kPassword) {
         fatal("watchdog control written without its password (0x%04x): the chip would reset", value);
