@@ -6,7 +6,8 @@
 //   leds    (priority 2)   every 100 ms: a light runs round the 16 RGB
 //                          LEDs, changing colour each round; the on-board red
 //                          LED shows each round
-//   idle    (priority 255) loops
+//   idle    (priority 255) loops without yielding, whichever program's
+//                          kernel build the demonstration is made with
 //
 // The reference build's TP_ReadXY returns raw 12-bit averages; the panel's
 // span of 4096 raw steps covers the 320 x 240 screen.
@@ -82,6 +83,14 @@ void leds_thread(void)
     }
 }
 
+// The demonstration's own idle loop: the kernel's ZOLKA_Idle would yield at
+// every turn under a build whose idle thread yields (Inkrelay's).
+void idle_thread(void)
+{
+    for (;;) {
+    }
+}
+
 } // namespace
 
 int main(void)
@@ -91,7 +100,7 @@ int main(void)
     DrawTestPicture();
     ZOLKA_AddThread__Def_Starvation(pen_thread, 1, "pen");
     ZOLKA_AddThread__Def_Starvation(leds_thread, 2, "leds");
-    ZOLKA_AddThread__Def_Starvation(ZOLKA_Idle, 255, "idle");
+    ZOLKA_AddThread__Def_Starvation(idle_thread, 255, "idle");
     ZOLKA_Launch_Priority();
     for (;;) {
     }
