@@ -31,7 +31,8 @@ while IFS='|' read -r name _folder drivers _rest; do
     [[ $# -eq 0 ]] && programs+=("$name")
 done < apps/programs.txt
 [[ -f $build/CTestTestfile.cmake ]] || { echo "no tests in $build: build the sim preset first" >&2; exit 1; }
-echo "load: $(uptime | sed 's/.*load average: //'); cores $cores; $(git log -1 --format='%h %s' | cut -c1-60)"
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+echo "load: $(uptime | sed 's/.*load average: //'); cores $cores; $(git -C "$source" log -1 --format='%h %s' | cut -c1-60)"
 printf '%-11s %-40s %7s %9s %10s %7s\n' program scenario stated "board ms" "board ms/s" "cpu/s"
 for program in "${programs[@]}"; do
     tests=$(cd "$build" && ctest -N -R "^${program}_scenario:" | sed -n 's/^ *Test *#[0-9]*: //p')
