@@ -4,6 +4,7 @@
 #include <linux/futex.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +33,8 @@ bool paced = false;
 
 constexpr uint32_t kMostBoards = 16;
 constexpr uint64_t kMostAheadNs = 3000000;   // board time a board may run ahead of the slowest
-constexpr uint64_t kGone = UINT64_MAX;       // a board that has stopped holds nobody back
+constexpr uint64_t kGone = kBoardGone;       // a board that has stopped holds nobody back
+static_assert(kMostAheadNs + kCheckEveryNs <= kLockstepLagNs, "a board checks its step once a board millisecond");
 
 struct SharedTable {
     std::atomic<uint32_t> boards;
@@ -45,20 +47,21 @@ struct SharedTable {
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the table is shared between processes");
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex is a plain 32-bit word");
+// The air's area follows the table, on a cache line of its own.
+constexpr size_t kAreaOffset = (sizeof(SharedTable) + 63) / 64 * 64;
 
 SharedTable* lockstep = nullptr;
 uint32_t lockstep_slot = 0;
-uint64_t lockstep_start_ns = 0;
+uint64_t start_ns = 0;
+LockstepPlace place;
+void (*chore)() = nullptr;
 
 uint32_t* futex_word() { return reinterpret_cast<uint32_t*>(&lockstep->progress); }
 
 void publish(uint64_t ns)
 {
     lockstep->board_ns[lockstep_slot].store(ns);
-    if (lockstep->waiting.load() != 0) {
-        lockstep->progress.fetch_add(1);
-        syscall(SYS_futex, futex_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-    }
+    lockstep_wake();
 }
 
 uint64_t slowest_other()
@@ -76,20 +79,9 @@ void keep_step()
 {
     const uint64_t now = lockstep_now_ns();
     publish(now);
-    if (now <= kMostAheadNs || slowest_other() >= now - kMostAheadNs) return;
-    stall_detector_excuse(true);
-    lockstep->waiting.fetch_add(1);
-    for (;;) {
-        const uint32_t seen = lockstep->progress.load();
-        if (slowest_other() >= now - kMostAheadNs) break;
-        // Woken when a peer publishes; the time limit only bounds a lost wake-up.
-        const timespec limit{0, 1000000};
-        syscall(SYS_futex, futex_word(), FUTEX_WAIT, seen, &limit, nullptr, 0);
-    }
-    lockstep->waiting.fetch_sub(1);
-    stall_detector_excuse(false);
-    // The board keeps its place against the wall clock: a wait shorter than
-    // pace() lets a board make up is made up, a longer one is given up there.
+    if (chore != nullptr) chore();
+    if (now <= kMostAheadNs) return;
+    wait_for_peers([now] { return slowest_other() >= now - kMostAheadNs; });
 }
 
 void leave_lockstep()
@@ -123,12 +115,14 @@ Timer& pacing_timer()
 
 } // namespace
 
-int create_lockstep(uint32_t boards)
+int create_lockstep(uint32_t boards, size_t area_bytes)
 {
     if (boards > kMostBoards) return -1;
     const int fd = memfd_create("zolka-lockstep", 0);
     if (fd < 0) return -1;
-    if (ftruncate(fd, sizeof(SharedTable)) != 0) {
+    // A fresh file reads as zeros: the air's area starts zeroed.
+    const size_t bytes = kAreaOffset + area_bytes;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
         close(fd);
         return -1;
     }
@@ -148,19 +142,62 @@ int create_lockstep(uint32_t boards)
 
 bool join_lockstep(int fd, uint32_t slot)
 {
-    if (slot >= kMostBoards) return false;
-    void* table = mmap(nullptr, sizeof(SharedTable), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    struct stat file {};
+    if (fstat(fd, &file) != 0 || static_cast<size_t>(file.st_size) < kAreaOffset) return false;
+    const size_t bytes = static_cast<size_t>(file.st_size);
+    void* table = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (table == MAP_FAILED) return false;
-    lockstep = static_cast<SharedTable*>(table);
+    auto* shared = static_cast<SharedTable*>(table);
+    const uint32_t boards = shared->boards.load();
+    if (boards > kMostBoards || slot >= boards) {
+        munmap(table, bytes);
+        return false;
+    }
+    lockstep = shared;
     lockstep_slot = slot;
+    place = LockstepPlace{boards, slot, static_cast<char*>(table) + kAreaOffset};
     std::atexit(&leave_lockstep);
     pacing_timer().arm_in(cpu_cycles_for_ns(kCheckEveryNs));
     return true;
 }
 
-uint64_t lockstep_now_ns() { return lockstep_start_ns + cpu_now_ns(); }
+uint64_t lockstep_now_ns() { return start_ns + cpu_now_ns(); }
+uint64_t lockstep_start_ns() { return start_ns; }
+void set_lockstep_start(uint64_t ns) { start_ns = ns; }
 
-void set_lockstep_start(uint64_t ns) { lockstep_start_ns = ns; }
+const LockstepPlace* lockstep_place() { return lockstep != nullptr ? &place : nullptr; }
+
+uint64_t lockstep_published_ns(uint32_t slot) { return lockstep->board_ns[slot].load(); }
+
+void lockstep_wake()
+{
+    if (lockstep->waiting.load() != 0) {
+        lockstep->progress.fetch_add(1);
+        syscall(SYS_futex, futex_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    }
+}
+
+void wait_for_peers(const std::function<bool()>& ready)
+{
+    if (ready()) return;
+    stall_detector_excuse(true);
+    lockstep->waiting.fetch_add(1);
+    for (;;) {
+        const uint32_t seen = lockstep->progress.load();
+        if (chore != nullptr) chore();
+        if (ready()) break;
+        // Woken when a peer publishes its time or moves on in the air; the
+        // time limit only bounds a lost wake-up.
+        const timespec limit{0, 1000000};
+        syscall(SYS_futex, futex_word(), FUTEX_WAIT, seen, &limit, nullptr, 0);
+    }
+    lockstep->waiting.fetch_sub(1);
+    stall_detector_excuse(false);
+    // The board keeps its place against the wall clock: a wait shorter than
+    // pace() lets a board make up is made up, a longer one is given up there.
+}
+
+void set_lockstep_chore(void (*new_chore)()) { chore = new_chore; }
 
 void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_ms; }
 

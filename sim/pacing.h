@@ -1,7 +1,9 @@
 // Pacing: keeps virtual time from running ahead of the wall clock, for runs a
 // person watches or boards that talk to each other in real time.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace sim {
 
@@ -14,10 +16,12 @@ void set_pacing_speed(double speed);
 // than a few board milliseconds ahead of the slowest one waits for it. On a
 // loaded host the boards then slow down together instead of drifting apart
 // (a board that fell behind its peer would miss the peer's board-time limits).
+// The table also holds an area for the simulated air between the boards
+// (network/run_air.h), which carries their datagrams by board time.
 struct Lockstep;
-// The runner's side: a table for `boards` boards, inherited by the processes
-// it starts; the descriptor to hand them, or -1.
-int create_lockstep(uint32_t boards);
+// The runner's side: a table for `boards` boards with `area_bytes` for the
+// air, inherited by the processes it starts; the descriptor to hand them, or -1.
+int create_lockstep(uint32_t boards, size_t area_bytes);
 // A board's side: takes its place `slot` in the table behind `fd`; false when
 // the table cannot be mapped.
 bool join_lockstep(int fd, uint32_t slot);
@@ -25,6 +29,32 @@ bool join_lockstep(int fd, uint32_t slot);
 // was when a chip reset restarted it (`set_lockstep_start`), so that its
 // peers, which ran on, do not wait for it to live the same time again.
 uint64_t lockstep_now_ns();
+uint64_t lockstep_start_ns();
 void set_lockstep_start(uint64_t ns);
+
+// For the air: the table as this board sees it (nothing outside a run of
+// several boards).
+constexpr uint64_t kBoardGone = UINT64_MAX;   // the time of a board that has stopped
+struct LockstepPlace {
+    uint32_t boards = 0;
+    uint32_t slot = 0;
+    void* area = nullptr;   // the air's area, zeroed by the runner
+};
+const LockstepPlace* lockstep_place();
+// The time board `slot` last published. A board publishes once a board
+// millisecond, after all it did before that time: whatever it did up to a
+// time before the one published is done and visible to the other boards.
+uint64_t lockstep_published_ns(uint32_t slot);
+// While keeping step a board's published time is never more than this behind
+// the board time of another board.
+constexpr uint64_t kLockstepLagNs = 4'000'000;
+// Waits, the board's clock standing still, until `ready` holds; the chore
+// runs meanwhile (and once a board millisecond), so a board that waits still
+// takes in what its peers send it.
+void wait_for_peers(const std::function<bool()>& ready);
+// Wakes the boards that wait for their peers, after a change of the table
+// they may be waiting for other than a published time.
+void lockstep_wake();
+void set_lockstep_chore(void (*chore)());
 
 } // namespace sim

@@ -31,6 +31,7 @@
 #include "network/loopback_air.h"
 #include "network/own_network.h"
 #include "network/stranger_flood.h"
+#include "network/run_air.h"
 #include "network/wifi_processor.h"
 #include "host_threads.h"
 #include "led_watch.h"
@@ -146,8 +147,11 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending.sa_mask, signal);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &ending, nullptr);
     const pid_t runner = getpid();
-    // The boards of several keep step through a table they share (pacing.h).
-    const int lockstep = scenario.multi_board ? sim::create_lockstep(static_cast<uint32_t>(scenario.boards.size())) : -1;
+    // The boards of several keep step through a table they share (pacing.h),
+    // which also carries their datagrams by board time (network/run_air.h).
+    const uint32_t board_count = static_cast<uint32_t>(scenario.boards.size());
+    const int lockstep =
+        scenario.multi_board ? sim::create_lockstep(board_count, sim::wifi::run_air::area_bytes(board_count)) : -1;
     uint32_t slot = 0;
     for (const sim::scenario::BoardScript& board : scenario.boards) {
         int report[2];
@@ -287,6 +291,7 @@ void restart_on_reset(char** argv, const std::vector<std::string>& words, bool i
         for (std::string& a : again) c_args.push_back(a.data());
         c_args.push_back(nullptr);
         sim::log_repeat_counts();   // the board starts again with counts of its own
+        sim::wifi::leave_air();     // and takes its address again
         std::fflush(stdout);
         std::fflush(stderr);
         execv("/proc/self/exe", c_args.data());
@@ -374,6 +379,7 @@ int main(int argc, char** argv)
     if (options.lockstep && !sim::join_lockstep(options.lockstep->first, options.lockstep->second)) {
         sim::log("cannot keep step with the other boards of the scenario; running on alone");
     }
+    if (options.lockstep) sim::set_lockstep_chore(&sim::wifi::keep_up_with_boards);
     if (script != nullptr) {
         const bool passed =
             sim::scenario::run_board(*scenario, *script, options.output, std::max<uint32_t>(1, options.resume_step));

@@ -3,6 +3,7 @@
 // choices come from a seeded generator, so a run can be repeated.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <random>
 
 namespace sim::wifi {
@@ -26,12 +27,22 @@ class FaultInjector {
 public:
     void configure(const NetworkFaults& faults);
     const NetworkFaults& faults() const { return faults_; }
+    // For a datagram from outside the run: choices in the order datagrams arrive.
     FaultChoice choose();
+    // For a datagram from a board of the run: the choice for its place in
+    // its sender's sequence to this board, whenever it is taken in. Each
+    // sender's datagrams get the choices a seed gives in arrival order.
+    FaultChoice choose_for(uint32_t sender, uint64_t place);
 
 private:
-    bool draw(double share);
+    struct Stream {
+        std::mt19937 generator;
+        uint64_t next_place = 0;
+    };
+    static FaultChoice choose(const NetworkFaults& faults, std::mt19937& generator);
     NetworkFaults faults_;
     std::mt19937 generator_{1};
+    std::map<uint32_t, Stream> senders_;
 };
 
 } // namespace sim::wifi

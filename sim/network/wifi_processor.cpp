@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "network/built_in_network.h"
 #include "network/loopback_air.h"
+#include "network/run_air.h"
+#include "pacing.h"
 #include "sim_log.h"
 #include "virtual_cpu.h"
 
@@ -33,6 +37,18 @@ struct Queued {
     uint64_t order;
     uint32_t from;   // network address
     uint16_t from_port;
+    std::vector<uint8_t> bytes;
+};
+
+// A datagram from a board of the run on its way, due at a lockstep time.
+struct InFlight {
+    uint64_t due_ns;
+    uint32_t sender;
+    uint64_t place;
+    int copy;
+    uint64_t sent_ns;
+    uint32_t from;
+    uint32_t to;
     std::vector<uint8_t> bytes;
 };
 
@@ -69,6 +85,10 @@ struct Processor {
     bool connected = false;
     std::string joined_name;
     LoopbackAir air;
+    uint64_t held_since_ns = 0;   // lockstep time the board took its address
+    std::vector<InFlight> in_flight;
+    bool settling = false;
+    bool leaves_air_at_exit = false;
     std::vector<PendingEvent> events;
     std::array<Socket, kMaxSockets> sockets{};
     std::vector<Queued> queue;
@@ -115,12 +135,101 @@ void schedule(uint64_t due_ns, Event event)
     p.events.push_back(PendingEvent{due_ns, p.order++, std::move(event)});
 }
 
+// Takes in what the run's other boards have sent this one (run_air.h): each
+// datagram gets its faults and waits, in flight, for its due time.
+void take_in_from_boards()
+{
+    Processor& p = processor();
+    static std::vector<run_air::Arrival> arrivals;
+    arrivals.clear();
+    run_air::take_in(arrivals);
+    for (run_air::Arrival& a : arrivals) {
+        ++p.arrived;
+        const FaultChoice choice = p.faults.choose_for(a.sender, a.place);
+        if (choice.drop) continue;
+        const uint64_t due = a.sent_ns + run_air::kLinkDelayNs + choice.delay_ns;
+        for (int copy = choice.duplicate ? 1 : 0; copy >= 0; --copy) {
+            p.in_flight.push_back(InFlight{due, a.sender, a.place, copy, a.sent_ns, a.from, a.to,
+                                           copy == 0 ? std::move(a.bytes) : a.bytes});
+        }
+    }
+}
+
+// Whether the receive filter drops a datagram from `from` (and counts it).
+bool filtered_out(uint32_t from)
+{
+    Processor& p = processor();
+    if (p.sender_filter.empty() ||
+        std::find(p.sender_filter.begin(), p.sender_filter.end(), from) != p.sender_filter.end()) {
+        return false;
+    }
+    if (p.filtered++ == 0) {
+        log("Wi-Fi: the receive filter dropped a stranger's datagram (from %s), and drops every other one",
+            dotted(from).c_str());
+    }
+    return true;
+}
+
+bool air_socket_bound();
+
+// Hands the datagrams from the run's boards due by now to the processor's
+// receive buffers, in the order they fell due, as if each had arrived at its
+// due time: the state they are judged by (the address held, a socket bound)
+// only changes after a call to this, so it is the state of their due time.
+void deliver_due()
+{
+    Processor& p = processor();
+    const uint64_t now = lockstep_now_ns();
+    const auto due_first = [](const InFlight& a, const InFlight& b) {
+        return std::tie(a.due_ns, a.sender, a.place, a.copy) < std::tie(b.due_ns, b.sender, b.place, b.copy);
+    };
+    std::sort(p.in_flight.begin(), p.in_flight.end(), due_first);
+    size_t taken = 0;
+    for (; taken < p.in_flight.size() && p.in_flight[taken].due_ns <= now; ++taken) {
+        InFlight& d = p.in_flight[taken];
+        // Sent to the address the board holds, late enough to have come by the
+        // run's air (not before the board was known to hold it), to a bound socket.
+        const bool heard = p.air.holding() && d.to == p.air.address() &&
+                           d.sent_ns >= p.held_since_ns + run_air::kHeardAfterNs && air_socket_bound();
+        if (!heard || filtered_out(d.from) || p.queue.size() >= kReceiveQueueDatagrams) continue;
+        p.queue.push_back(Queued{d.due_ns - lockstep_start_ns(), p.order++, d.from, kAirPort, std::move(d.bytes)});
+    }
+    p.in_flight.erase(p.in_flight.begin(), p.in_flight.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+// Brings the datagrams from the run's boards up to now: waits until every
+// datagram due by now has been sent, takes them in and delivers the due ones.
+// Called before the board looks at what has arrived and before anything
+// that decides whether a datagram is heard changes.
+void settle()
+{
+    Processor& p = processor();
+    if (!run_air::active() || p.settling) return;
+    p.settling = true;
+    run_air::await_all_in_for(lockstep_now_ns());
+    take_in_from_boards();
+    deliver_due();
+    p.settling = false;
+}
+
+void leave_air_at_exit() { leave_air(); }
+
+// The board gives its address up.
+void release_address()
+{
+    Processor& p = processor();
+    if (!p.air.holding()) return;
+    p.air.release();
+    run_air::give_up_address(lockstep_now_ns());
+}
+
 void drop_connection()
 {
     Processor& p = processor();
+    settle();
     p.joining = false;
     p.connected = false;
-    p.air.release();
+    release_address();
     p.queue.clear();
 }
 
@@ -144,21 +253,18 @@ bool air_socket_bound()
 void pump(uint64_t now_ns)
 {
     Processor& p = processor();
+    settle();
     Datagram d;
     while (p.air.receive(d)) {
         ++p.arrived;
         const uint32_t from = network_of(d.from, p.air.address());
+        // A board of the run sends to the run's boards by the run's air; one
+        // that came by the loopback was sent as the address changed hands.
+        if (d.from_port == kAirPort && run_air::board_address(from)) continue;
         // The filter drops a stranger's datagram before anything else looks at
         // it: it draws no fault, so the faults the boards' own datagrams meet
         // are the ones they would meet without the stranger.
-        if (!p.sender_filter.empty() &&
-            std::find(p.sender_filter.begin(), p.sender_filter.end(), from) == p.sender_filter.end()) {
-            if (p.filtered++ == 0) {
-                log("Wi-Fi: the receive filter dropped a stranger's datagram (from %s), and drops every other one",
-                    dotted(from).c_str());
-            }
-            continue;
-        }
+        if (filtered_out(from)) continue;
         const FaultChoice choice = p.faults.choose();
         if (choice.drop || !air_socket_bound()) continue;
         for (int copy = choice.duplicate ? 2 : 1; copy > 0; --copy) {
@@ -182,6 +288,31 @@ std::vector<Queued>::iterator next_due(uint64_t now_ns)
     return best;
 }
 
+// Holds the first of `candidates` that no other board holds: among the
+// run's boards, in board-time order (run_air.h); otherwise the first the
+// loopback lets it bind.
+bool hold_one_of(const std::vector<uint32_t>& candidates)
+{
+    Processor& p = processor();
+    if (!run_air::active()) {
+        for (const uint32_t address : candidates) {
+            if (p.air.hold(address)) return true;
+        }
+        return false;
+    }
+    settle();
+    const uint64_t now = lockstep_now_ns();
+    if (run_air::take_address(now, candidates, [&p](uint32_t address) { return p.air.hold(address); }) == 0) {
+        return false;
+    }
+    p.held_since_ns = now;
+    if (!p.leaves_air_at_exit) {
+        p.leaves_air_at_exit = true;
+        std::atexit(&leave_air_at_exit);
+    }
+    return true;
+}
+
 // The connection is up: the board takes its address.
 void take_address(uint64_t now_ns)
 {
@@ -189,13 +320,13 @@ void take_address(uint64_t now_ns)
     const AccessPoint ap = access_point();
     if (p.dhcp) {
         const uint32_t network = ap.gateway & ap.mask;
-        for (uint32_t host = kDhcpFirstHost; host < kDhcpFirstHost + kDhcpHosts; ++host) {
-            if (p.air.hold(network | host)) {
-                log("Wi-Fi: joined '%s', address %s by DHCP (loopback %s)", p.joined_name.c_str(),
-                    dotted(p.air.address()).c_str(), dotted(loopback_of(p.air.address())).c_str());
-                schedule(now_ns + kDhcpNs, Event{Event::AddressAcquired, p.air.address(), ap.gateway, ap.dns, {}});
-                return;
-            }
+        std::vector<uint32_t> range;
+        for (uint32_t host = kDhcpFirstHost; host < kDhcpFirstHost + kDhcpHosts; ++host) range.push_back(network | host);
+        if (hold_one_of(range)) {
+            log("Wi-Fi: joined '%s', address %s by DHCP (loopback %s)", p.joined_name.c_str(),
+                dotted(p.air.address()).c_str(), dotted(loopback_of(p.air.address())).c_str());
+            schedule(now_ns + kDhcpNs, Event{Event::AddressAcquired, p.air.address(), ap.gateway, ap.dns, {}});
+            return;
         }
         log("Wi-Fi: the access point has no free address left in its range: no address event");
         return;
@@ -204,7 +335,7 @@ void take_address(uint64_t now_ns)
         log("Wi-Fi: the fixed address %s is not on the access point's network %s", dotted(p.fixed.address).c_str(),
             dotted(ap.gateway & ap.mask).c_str());
     }
-    if (!p.air.hold(p.fixed.address)) {
+    if (!hold_one_of({p.fixed.address})) {
         log("Wi-Fi: the fixed address %s is held by another board: no address event", dotted(p.fixed.address).c_str());
         return;
     }
@@ -348,7 +479,11 @@ bool next_event(uint64_t now_ns, Event& out)
     return true;
 }
 
-void filter_senders(const std::vector<uint32_t>& senders) { processor().sender_filter = senders; }
+void filter_senders(const std::vector<uint32_t>& senders)
+{
+    settle();   // what fell due before the filter changed is judged without it
+    processor().sender_filter = senders;
+}
 
 // ---- Sockets ------------------------------------------------------------------------------
 
@@ -371,6 +506,7 @@ int16_t close_socket(int16_t sd)
 {
     Socket* s = socket_at(sd);
     if (s == nullptr) return kBadSocket;
+    settle();
     *s = Socket{};
     return kOk;
 }
@@ -401,6 +537,7 @@ int16_t bind_socket(int16_t sd, uint16_t port)
     if (port != kAirPort) {
         log("Wi-Fi: a socket bound to port %u never receives: the simulated air carries port %u only", port, kAirPort);
     }
+    settle();
     s->bound = true;
     s->port = port;
     return kOk;
@@ -454,9 +591,30 @@ int16_t send(int16_t sd, const uint8_t* bytes, uint16_t length, uint32_t to, uin
     }
     ++p.sent;
     ++p.sent_by_destination[to];
-    p.air.send(to, port, bytes, length);
+    if (port != kAirPort || !run_air::send(lockstep_now_ns(), p.air.address(), to, bytes, length)) {
+        p.air.send(to, port, bytes, length);
+    }
     return static_cast<int16_t>(length);
 }
+
+void keep_up_with_boards()
+{
+    Processor& p = processor();
+    if (p.settling) {
+        // A wait inside settle(): only take in, so no sender waits on a full ring.
+        take_in_from_boards();
+        return;
+    }
+    p.settling = true;
+    // Whether all is in is read before taking in: a datagram written after
+    // the taking in may be due by now.
+    const bool all_in = run_air::all_in_for(lockstep_now_ns());
+    take_in_from_boards();
+    if (all_in) deliver_due();
+    p.settling = false;
+}
+
+void leave_air() { release_address(); }
 
 // ---- Observations ---------------------------------------------------------------------------
 

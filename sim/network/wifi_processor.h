@@ -6,8 +6,10 @@
 // passphrase (a wrong one never connects), takes its address by DHCP (the
 // first free address of the access point's range) or the fixed one it was
 // given, and raises the connection and address events. Datagrams go over the
-// loopback air (loopback_air.h). Waiting is the host driver's: this model
-// never blocks.
+// loopback air (loopback_air.h), or, between the boards of one run, by board
+// time through the table they share (run_air.h). Waiting is the host
+// driver's: this model never blocks on the air, only, among a run's boards,
+// for a board that has fallen behind (for a moment of wall-clock time).
 //
 // Times the processor takes are approximations of the part's, kept short.
 #pragma once
@@ -104,6 +106,13 @@ bool readable(int16_t sd, uint64_t now_ns);
 // network address and port; kTryAgain when none is due.
 int16_t receive(int16_t sd, uint64_t now_ns, uint8_t* buffer, uint16_t length, uint32_t* from, uint16_t* from_port);
 int16_t send(int16_t sd, const uint8_t* bytes, uint16_t length, uint32_t to, uint16_t port);
+
+// ---- The run's other boards (network/run_air.h) ----------------------------------------
+// Takes in what they have sent this board; the lockstep's chore, run once a
+// board millisecond and while the board waits for them.
+void keep_up_with_boards();
+// The board leaves the air: it gives its address up (before it restarts or ends).
+void leave_air();
 
 // ---- What happened, for tests ---------------------------------------------------------
 uint32_t own_address();                    // 0 while the board has none
