@@ -2,11 +2,15 @@
 # folder of its own, and fails unless both runs printed the same log and wrote
 # the same files (screenshots), byte for byte. So that the comparison is not
 # empty, the log must match LOG (a CMake regular expression) and the runs must
-# write at least PICTURES pictures (default 0):
-#   cmake -DWORK=<dir> -DLOG=<regex> [-DPICTURES=<n>] -P run_twice.cmake -- <program> [arguments]
+# write at least PICTURES pictures (default 0). The boards of a scenario of
+# several print side by side, each at its own pace on the host: with
+# -DBOARDS=ON the logs are compared line by line in sorted order, as where
+# one board's lines meet another's is the host's doing, not the boards'.
+#   cmake -DWORK=<dir> -DLOG=<regex> [-DPICTURES=<n>] [-DBOARDS=ON] -P run_twice.cmake -- <program> [arguments]
 include(${CMAKE_CURRENT_LIST_DIR}/../command_after_dashes.cmake)
+cmake_policy(SET CMP0007 NEW)   # a list keeps its empty items (a log's empty lines)
 if(NOT DEFINED WORK OR NOT DEFINED LOG OR NOT command)
-    message(FATAL_ERROR "usage: cmake -DWORK=<dir> -DLOG=<regex> [-DPICTURES=<n>] -P run_twice.cmake -- <program> [arguments]")
+    message(FATAL_ERROR "usage: cmake -DWORK=<dir> -DLOG=<regex> [-DPICTURES=<n>] [-DBOARDS=ON] -P run_twice.cmake -- <program> [arguments]")
 endif()
 if(NOT DEFINED PICTURES)
     set(PICTURES 0)
@@ -23,6 +27,14 @@ foreach(run first second)
     # Which network the run got (a namespace, or whichever lane of the loopback
     # was free) is the machine's, not the program's: it is left out of the comparison.
     string(REGEX REPLACE "(^|\n)network: [^\n]*" "\\1" log_${run} "${log_${run}}")
+    if(BOARDS)
+        # Lines as list items: a ';' of the log must not split a line.
+        string(REPLACE ";" "<semicolon>" lines "${log_${run}}")
+        string(REPLACE "\n" ";" lines "${lines}")
+        list(SORT lines)
+        string(REPLACE ";" "\n" lines "${lines}")
+        string(REPLACE "<semicolon>" ";" log_${run} "${lines}")
+    endif()
     file(WRITE ${WORK}/${run}.log "${log_${run}}")
     file(GLOB_RECURSE files_${run} RELATIVE ${WORK}/${run} ${WORK}/${run}/*)
     list(SORT files_${run})
