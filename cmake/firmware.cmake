@@ -18,6 +18,15 @@ set(ZOLKA_KERNEL_SOURCES
     ${ZOLKA_ROOT}/rtos/events.cpp
     ${ZOLKA_ROOT}/rtos/critical_section.cpp)
 set(ZOLKA_FIFO_SOURCES ${ZOLKA_ROOT}/rtos/fifo.cpp)
+# Checking builds of the kernel: after every change the kernel checks its
+# invariants (rtos/kernel_checks.cpp) and stops the run naming a broken one.
+# On for every firmware of the sanitize preset; the kernel's own test programs
+# ask for it (KERNEL_CHECKS); never in a chip image.
+option(ZOLKA_KERNEL_CHECKS "Every firmware checks the kernel's invariants after every change" OFF)
+if(ZOLKA_KERNEL_CHECKS AND NOT ZOLKA_TARGET STREQUAL "sim")
+    message(FATAL_ERROR "ZOLKA_KERNEL_CHECKS is for builds on the simulated board, not ${ZOLKA_TARGET}")
+endif()
+set(ZOLKA_KERNEL_CHECK_SOURCES ${ZOLKA_ROOT}/rtos/kernel_checks.cpp)
 # The display and touch driver, for the deliverables with a display; their
 # settings folder holds lcd_settings.h.
 set(ZOLKA_LCD_SOURCES
@@ -110,7 +119,8 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
 
 # zolka_firmware_objects(<name> SETTINGS <dirs> [FIFO] [LCD] [SENSORS] [SOURCES ...] [APP_MAIN <file>]
-#                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]] [LISTED])
+#                        [WIFI <set> [WIFI_CLIENT_PLACES <n>] [WIFI_OVERRIDES KEY=VALUE ...]] [LISTED]
+#                        [KERNEL_CHECKS])
 # Library <name>_firmware: the deliverable's kernel, board support, drivers
 # and application sources, built with its settings (zolka_settings.h and
 # bsp_settings.h; a list of folders is searched in order), with the headers
@@ -124,11 +134,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/wifi.cmake)
 # link) is compiled once for every deliverable of the build tree whose
 # settings of that part are the same (zolka_firmware_part): a deliverable
 # still gets exactly the build its settings choose.
+# KERNEL_CHECKS: a checking build of the kernel (as every firmware is with
+# ZOLKA_KERNEL_CHECKS on), a kernel part of its own.
 function(zolka_firmware_objects name)
-    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD;SENSORS;LISTED" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
+    cmake_parse_arguments(PARSE_ARGV 1 FW "FIFO;LCD;SENSORS;LISTED;KERNEL_CHECKS" "SETTINGS;APP_MAIN;WIFI;WIFI_CLIENT_PLACES" "SOURCES;WIFI_OVERRIDES")
     zolka_shared_firmware_objects()
     set(includes ${FW_SETTINGS} ${ZOLKA_COMMON_INCLUDES})
     set(definitions)
+    set(kernel_sources ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES})
+    set(kernel_key "${FW_SETTINGS}")
+    set(check_definitions)
+    if(ZOLKA_KERNEL_CHECKS OR FW_KERNEL_CHECKS)
+        list(APPEND kernel_sources ${ZOLKA_KERNEL_CHECK_SOURCES})
+        set(check_definitions ZOLKA_KERNEL_CHECKS=1)
+        string(APPEND kernel_key "|checks")
+    endif()
     if(FW_LCD)
         # Bring-up starts the display in the deliverables whose sequence has it.
         list(APPEND definitions ZOLKA_DISPLAY_DRIVER_BUILT=1)
@@ -137,8 +157,8 @@ function(zolka_firmware_objects name)
     # The parts in the order the objects have always been linked in (the
     # order of static constructors and of the image's layout).
     set(parts)
-    zolka_firmware_part(kernel kernel "${FW_SETTINGS}" SOURCES ${ZOLKA_KERNEL_SOURCES} ${ZOLKA_PORT_SOURCES}
-                        INCLUDES ${includes})
+    zolka_firmware_part(kernel kernel "${kernel_key}" SOURCES ${kernel_sources} INCLUDES ${includes}
+                        DEFINITIONS ${check_definitions})
     list(APPEND parts ${kernel})
     zolka_firmware_part(part bring_up "${FW_SETTINGS}|${definitions}" SOURCES ${ZOLKA_BRING_UP_SOURCES}
                         INCLUDES ${includes} DEFINITIONS ${definitions})
@@ -208,7 +228,8 @@ function(zolka_firmware_objects name)
     # and link its parts; executables made from it link the shared objects too.
     add_library(${name}_firmware INTERFACE)
     target_include_directories(${name}_firmware INTERFACE ${includes})
-    target_compile_definitions(${name}_firmware INTERFACE ${ZOLKA_FIRMWARE_DEFINITIONS} ${definitions})
+    target_compile_definitions(${name}_firmware INTERFACE ${ZOLKA_FIRMWARE_DEFINITIONS} ${definitions}
+                                                          ${check_definitions})
     foreach(part IN LISTS parts)
         target_link_libraries(${name}_firmware INTERFACE $<TARGET_OBJECTS:${part}>)
     endforeach()

@@ -130,51 +130,125 @@ SemaphoreWaiters& claim_waiters_entry(SemaphoreWaiters& free, const semaphore_t*
 // Makes the table again from the blocked fields of the threads in the ring.
 void rebuild_waiters();
 
-// The context switch's choice, made ahead. Under the rules whose choice
-// depends on the running thread only through its priority, the kernel makes
-// the choice again whenever the ready set or the ring changes (with
-// interrupts masked, in the same section as the change), so the switch itself
-// only compares the running thread's priority with `priority` and takes one
-// of two threads. Under the other rules the switch runs the scheduler.
-constexpr bool kSwitchChoiceAhead =
-    kBuild.scheduler == Scheduler::HeadSecondOfEquals || kBuild.scheduler == Scheduler::FirstReadyFromHead;
+// The context switch's choice, made ahead. Every rule is applied partly
+// ahead of the switch: whenever the ready set or the ring changes, the kernel
+// (with interrupts masked, in the same section as the change) works out what
+// the choice depends on besides the running thread, so the switch itself
+// takes its next thread in a few instructions, in one of these forms:
+enum class SwitchForm : uint8_t {
+    // The rule depends on the running thread only through its priority: the
+    // switch compares that with `switch_choice.priority` and takes one of two
+    // threads.
+    ComparePriority,
+    // The first of `switch_candidates` met going once round the ring from the
+    // running thread's successor (the running thread last); none: it stays.
+    FirstFromRunning,
+    // The last of them met on that circuit; none: the running thread stays.
+    LastFromRunning,
+    // The running thread's successor in the ring, ready or not.
+    NextInRing,
+};
+
+// Which form each rule takes. The rotating rules all come down to the first
+// (or last) of one set of threads after the running one because the ring is
+// ordered by urgency: the most urgent ready priority's threads lie side by
+// side from the first ready thread on, and every rule below looks only at
+// them (or, for plain round robin, at every ready thread).
+constexpr SwitchForm switch_form(Scheduler rule)
+{
+    switch (rule) {
+    case Scheduler::HeadSecondOfEquals:
+    case Scheduler::FirstReadyFromHead:
+        return SwitchForm::ComparePriority;
+    case Scheduler::LastLowestInCircuit:
+        return SwitchForm::LastFromRunning;
+    case Scheduler::RoundRobinAll:
+        return SwitchForm::NextInRing;
+    default:
+        return SwitchForm::FirstFromRunning;
+    }
+}
+constexpr SwitchForm kSwitchForm = switch_form(kBuild.scheduler);
+constexpr bool kSwitchRotates =
+    kSwitchForm == SwitchForm::FirstFromRunning || kSwitchForm == SwitchForm::LastFromRunning;
+
 struct SwitchChoice {
     uint32_t priority;  // the priority the running thread is compared with
     tcb_t* if_same;     // the thread to run when the running thread has that priority
     tcb_t* otherwise;   // the thread to run when it has another
 };
+// ComparePriority: the two threads and the priority that picks between them.
 extern SwitchChoice switch_choice;
+// FirstFromRunning and LastFromRunning: the threads the switch picks among,
+// by ring position (round robin among ready threads picks among them all:
+// the ready mask itself).
+extern uint32_t switch_candidates;
+constexpr const uint32_t* kSwitchCandidates =
+    kBuild.scheduler == Scheduler::RoundRobinReady ? &ring_masks.ready : &switch_candidates;
 
-// The build's rule applied to the ring and its masks as they are now (the
-// builds whose choice is made ahead only).
-SwitchChoice rule_choice();
-
-// The thread a choice names for this running thread.
+// The thread a choice names for this running thread (ComparePriority).
 inline tcb_t* chosen(const SwitchChoice& c, const tcb_t* running)
 {
     return running->priority == c.priority ? c.if_same : c.otherwise;
 }
 
-// switch_choice = rule_choice(), out of line.
+// Makes the choice ahead again from the ring and its masks as they are now.
+// Called with interrupts masked.
 void make_switch_choice();
 
 // Makes the switch's choice again after the ready set or the ring changed.
 // Called with interrupts masked.
 inline void remake_switch_choice()
 {
-    if constexpr (kSwitchChoiceAhead) make_switch_choice();
+    if constexpr (kSwitchForm == SwitchForm::ComparePriority ||
+                  (kSwitchRotates && kBuild.scheduler != Scheduler::RoundRobinReady)) {
+        make_switch_choice();
+    }
+}
+
+// The thread the switch takes, from the choice made ahead, for a running
+// thread still in the ring; what the Cortex-M4 port's switch does in
+// assembly. A running thread killed before the switch has left the ring: the
+// switch runs the scheduler for it (ZOLKA_RunScheduler).
+inline tcb_t* switch_takes(tcb_t* running)
+{
+    if constexpr (kSwitchForm == SwitchForm::ComparePriority) {
+        return chosen(switch_choice, running);
+    } else if constexpr (kSwitchForm == SwitchForm::NextInRing) {
+        return running->next;
+    } else {
+        const uint32_t from = running->ring_bit << 1;
+        const uint32_t candidates = *kSwitchCandidates;
+        const uint32_t bit = kSwitchForm == SwitchForm::FirstFromRunning ? first_from(candidates, from)
+                                                                          : last_from(candidates, from);
+        return bit != 0 ? thread_at_bit(bit) : running;
+    }
 }
 
 // What a context switch runs between saving one thread and restoring the
-// next: the choice made ahead, or the build's scheduler. Interrupts masked.
+// next. Interrupts masked.
 inline void choose_next_thread()
 {
-    if constexpr (kSwitchChoiceAhead) {
-        CurrentlyRunningThread = chosen(switch_choice, CurrentlyRunningThread);
-    } else {
+    tcb_t* const running = CurrentlyRunningThread;
+    if (kSwitchRotates && running->ring_bit == 0) {
         ZOLKA_RunScheduler();
+    } else {
+        CurrentlyRunningThread = switch_takes(running);
     }
 }
+
+// ---- Checks (checking builds only: kernel_checks.cpp) -------------------------
+#if defined(ZOLKA_KERNEL_CHECKS)
+// The first of the kernel's invariants that does not hold now, or null.
+const char* broken_invariant();
+// The build's rule applied afresh, as it is written: a walk round the ring.
+tcb_t* rule_applied_afresh(tcb_t* running);
+// Stops the run, naming the invariant, unless they all hold. Called after
+// every change of the ring, the ready set, the sleepers or the waiters.
+void check_kernel();
+#else
+inline void check_kernel() {}
+#endif
 
 // Sets the thread's bit of the ready mask from its asleep and blocked fields.
 [[gnu::always_inline]] inline void set_ready_bit(const tcb_t* t)
@@ -191,6 +265,7 @@ inline void choose_next_thread()
 {
     set_ready_bit(t);
     remake_switch_choice();
+    check_kernel();
 }
 
 // Renumbers the ring from the head, rebuilds the masks and makes the switch's

@@ -8,9 +8,9 @@
 // (kernel_internal.h) answer "the first ready thread from here", "the ready
 // ones of the most urgent priority" and "the equals that follow" with a few
 // bit operations, and a switch costs the same with 2 threads as with 26.
-// The rules whose choice depends on the running thread only through its
-// priority are also applied ahead of the switch (rule_choice,
-// kernel_internal.h), each time the ready set or the ring changes.
+// Every rule is also applied partly ahead of the switch, each time the ready
+// set or the ring changes (make_switch_choice; the forms the switch then
+// takes are in kernel_internal.h).
 #include "kernel_internal.h"
 
 using namespace zolka;
@@ -140,21 +140,33 @@ tcb_t* round_robin_ready()
 namespace zolka {
 
 SwitchChoice switch_choice;
-
-SwitchChoice rule_choice()
-{
-    if constexpr (zolka::kBuild.scheduler == Scheduler::HeadSecondOfEquals) {
-        return head_second_of_equals();
-    } else {
-        // FirstReadyFromHead: whatever the running thread.
-        tcb_t* const t = first_ready_from_head();
-        return {0, t, t};
-    }
-}
+uint32_t switch_candidates;
 
 void make_switch_choice()
 {
-    switch_choice = rule_choice();
+    constexpr Scheduler rule = zolka::kBuild.scheduler;
+    [[maybe_unused]] const uint32_t ready = ring_masks.ready;
+    if constexpr (rule == Scheduler::HeadSecondOfEquals) {
+        switch_choice = head_second_of_equals();
+    } else if constexpr (rule == Scheduler::FirstReadyFromHead) {
+        // Whatever the running thread.
+        tcb_t* const t = first_ready_from_head();
+        switch_choice = {0, t, t};
+    } else if constexpr (rule == Scheduler::LowestAfterRunning) {
+        // The first of the most urgent ready ones after the running thread,
+        // never one of priority 255.
+        switch_candidates = ready_of_most_urgent(ready & ~ring_masks.lowest_priority);
+    } else if constexpr (kSwitchRotates && rule != Scheduler::RoundRobinReady) {
+        // HeadWithRotation, FromMostUrgent, NextThenMoreUrgent: the first of
+        // the most urgent ready ones after the running thread, which is the
+        // first ready thread (the candidate) unless the running thread is
+        // one of them with more following it. LastLowestInCircuit: the last
+        // of them met, so the running thread keeps the processor against
+        // its equals.
+        switch_candidates = ready_of_most_urgent(ready);
+    }
+    // RoundRobinReady picks among the ready mask itself; RoundRobinAll takes
+    // the next thread whatever is ready.
 }
 
 } // namespace zolka
@@ -170,13 +182,17 @@ void ZOLKA_Scheduler(void)
     CurrentlyRunningThread = round_robin_ready();
 }
 
-// Called with interrupts masked: by the context switch of the builds whose
-// choice is not made ahead, and by a launch that runs the scheduler.
+// The build's rule applied to the ring as it is now. Called with interrupts
+// masked: by a launch that runs the scheduler, and by the context switch when
+// the running thread was killed (it has left the ring, so the choice made
+// ahead, which starts from its place, does not apply).
 void ZOLKA_RunScheduler(void)
 {
     constexpr Scheduler rule = zolka::kBuild.scheduler;
-    if constexpr (kSwitchChoiceAhead) {
-        CurrentlyRunningThread = chosen(rule_choice(), CurrentlyRunningThread);
+    if constexpr (rule == Scheduler::HeadSecondOfEquals) {
+        CurrentlyRunningThread = chosen(head_second_of_equals(), CurrentlyRunningThread);
+    } else if constexpr (rule == Scheduler::FirstReadyFromHead) {
+        CurrentlyRunningThread = first_ready_from_head();
     } else if constexpr (rule == Scheduler::LowestAfterRunning) {
         CurrentlyRunningThread = lowest_after_running();
     } else if constexpr (rule == Scheduler::HeadWithRotation) {

@@ -66,6 +66,7 @@ void rebuild_ring_masks()
     ring_masks = masks;
     rebuild_waiters();
     remake_switch_choice();
+    check_kernel();
 }
 
 void forget_sleeper(tcb_t* t)
@@ -219,6 +220,7 @@ tcb_t* first_to_run()
     }
     sleepers = t;
     remake_switch_choice();
+    check_kernel();
     EndCriticalSection(state);
 }
 

@@ -104,6 +104,13 @@ void StartContextSwitch(void);
 void ZOLKA_ThreadReturned(void);
 void SysTick_Handler(void);
 void PendSV_Handler(void);
+#if defined(ZOLKA_KERNEL_CHECKS)
+// Checking builds: the port stops the run here when a kernel invariant does
+// not hold, and the switch offers each choice to zolka_check_switch.
+[[noreturn]] void zolka_kernel_check_failed(const char* what);
+tcb_t* zolka_check_switch(tcb_t* next);
+extern uint32_t zolka_switches_checked;
+#endif
 
 // ---- Thread ids and killing ---------------------------------------------------
 threadId_t ZOLKA_GetThreadId(void);

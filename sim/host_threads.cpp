@@ -416,3 +416,9 @@ extern "C" void sim_thread_start_first(uint32_t slot, void (*entry)(void), void 
     start_fresh(slot, &contexts[kMainContext].context);
     fatal("the start-up stack was resumed after launch");
 }
+
+extern "C" void sim_kernel_check_failed(const char* what)
+{
+    cpu_counter_to_memory();
+    fatal("kernel invariant broken: %s", what);
+}

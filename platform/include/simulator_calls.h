@@ -36,4 +36,8 @@ void sim_thread_prepare(uint32_t slot, uint32_t chip_stack_bytes);
 void sim_thread_switch(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
 [[noreturn]] void sim_thread_start_first(uint32_t slot, void (*entry)(void), void (*exit)(void), const char* name);
 
+// A checking build of the kernel found one of its invariants broken: the run
+// stops, naming it.
+[[noreturn]] void sim_kernel_check_failed(const char* what);
+
 } // extern "C"

@@ -623,12 +623,15 @@ BUILD_TEST(kRules.switch_priority < kRules.interrupt_events.highest_priority, Ke
     EXPECT_NE(ran[0], ran[1]);
 }
 
-// Under the rules whose switch takes a choice made ahead, that choice is the
-// rule's own whenever interrupts are open: after sleepers wake in the tick,
-// after semaphores pass between threads and from an interrupt event, after a
-// thread is killed and another added. A choice left stale by any of them
-// would send the next switch to the wrong thread.
-namespace choice_ahead {
+// This program is a checking build: after every change the kernel checks its
+// invariants (its masks agree with the ring, sleepers are in wake order, each
+// semaphore's waiters are the threads blocked on it, the switch's choice made
+// ahead is the rule applied afresh for every thread that could be running)
+// and the switch checks each choice it makes. Here every kind of change comes
+// in turn, from threads and from an interrupt event: sleepers wake in the
+// tick, semaphores pass between threads and from the event, a thread is
+// killed and another added. The threads also ask for the check themselves.
+namespace every_change {
 semaphore_t to_waiter, to_poster, from_event;
 volatile uint32_t checks = 0, stale = 0, wakes = 0, hand_overs = 0, events = 0, renewals = 0;
 
@@ -638,11 +641,7 @@ int rank(int r) { return kLargerIsUrgent ? 10 - r : r; }
 void check()
 {
     const int32_t state = StartCriticalSection();
-    const zolka::SwitchChoice now = zolka::rule_choice();
-    const zolka::SwitchChoice& made = zolka::switch_choice;
-    if (made.priority != now.priority || made.if_same != now.if_same || made.otherwise != now.otherwise) {
-        stale = stale + 1;
-    }
+    if (zolka::broken_invariant() != nullptr) stale = stale + 1;
     checks = checks + 1;
     EndCriticalSection(state);
 }
@@ -711,11 +710,15 @@ void raise_event()
 {
     if (SystemTime % 3 == 0) NVIC_ISPR(0) = 1u << WDT_A_IRQn;
 }
-} // namespace choice_ahead
+} // namespace every_change
 
-BUILD_TEST(zolka::kSwitchChoiceAhead, KernelRules, SwitchChoiceMadeAheadIsTheRulesOwnAfterEveryChange)
+// On the builds whose threads sleep and block, which take eight threads and
+// install interrupt events.
+BUILD_TEST(kRules.sleep != Sleep::None && kRules.semaphores == Semaphores::Blocking && kRules.max_live_threads >= 8 &&
+               kRules.vector_table != VectorTable::None,
+           KernelRules, EveryChangeKeepsTheKernelsInvariants)
 {
-    using namespace choice_ahead;
+    using namespace every_change;
     boot_and_launch([] {
         ZOLKA_InitSemaphore(&to_waiter, 0);
         ZOLKA_InitSemaphore(&to_poster, 0);

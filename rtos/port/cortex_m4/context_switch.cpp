@@ -35,6 +35,12 @@ namespace {
 // an exception of equal priority never preempts another.
 constexpr bool kSwitchMayPreemptAHandler = zolka::kBuild.switch_priority != zolka::kLowestInterruptPriority;
 
+#if defined(ZOLKA_KERNEL_CHECKS)
+constexpr bool kChecks = true;
+#else
+constexpr bool kChecks = false;
+#endif
+
 } // namespace
 
 // void PendSV_Handler(void): the context switch.
@@ -45,11 +51,21 @@ constexpr bool kSwitchMayPreemptAHandler = zolka::kBuild.switch_priority != zolk
 // handler still active and fault. It leaves the switch to the next tick then.
 // Bit 3 of EXC_RETURN is clear when returning to a handler.
 //
-// With the choice made ahead (kernel_internal.h) the switch compares the
-// running thread's priority with the choice's and takes one of its two
-// threads: zolka::choose_next_thread() in eight instructions. Otherwise it
-// calls the build's scheduler, with r4 (saved, and kept across the call)
-// holding &CurrentlyRunningThread.
+// The next thread comes from the choice made ahead (kernel_internal.h), in
+// the build's form; this is zolka::switch_takes() in assembly:
+//   ComparePriority    the running thread's priority against the choice's,
+//                      then one of its two threads
+//   FirstFromRunning   the first candidate at or after the running thread's
+//                      successor's position, else the first of all (rbit, clz)
+//   LastFromRunning    the last candidate at or before the running thread's
+//                      position, else the last of all (clz)
+//                      (either: no candidate at all, the running thread stays)
+//   NextInRing         the running thread's next
+// A running thread killed before the switch has no ring position (ring_bit
+// 0): for it the rotating forms call the build's scheduler, with r4 (saved,
+// and kept across the call) holding &CurrentlyRunningThread. A checking build
+// (the QEMU switch test's) hands every choice made here to
+// zolka_check_switch before taking it.
 extern "C" [[gnu::naked]] void PendSV_Handler(void)
 {
     asm volatile(
@@ -68,31 +84,72 @@ extern "C" [[gnu::naked]] void PendSV_Handler(void)
         "str     sp, [r1, #%c[tcb_sp]]\n\t"
         "ldr     r2, [r1, #%c[tcb_exc_return_record]]\n\t"
         "str     lr, [r2]\n\t"
-        ".if %c[choice_ahead]\n\t"
+        ".if %c[form] == %c[compare_priority]\n\t"
         "ldrb    r3, [r1, #%c[tcb_priority]]\n\t"
         "ldr     r2, =%c[choice]\n\t"
         "ldm     r2, {r1, r12, lr}\n\t"  // priority, if_same, otherwise
         "cmp     r3, r1\n\t"
         "it      ne\n\t"
         "movne   r12, lr\n\t"
-        "str     r12, [r4]\n\t"
-        "ldr     sp, [r12, #%c[tcb_sp]]\n\t"
+        ".elseif %c[form] == %c[next_in_ring]\n\t"
+        "ldr     r12, [r1, #%c[tcb_next]]\n\t"
         ".else\n\t"
-        "bl      ZOLKA_RunScheduler\n\t"  // sets CurrentlyRunningThread
-        "ldr     r1, [r4]\n\t"
-        "ldr     sp, [r1, #%c[tcb_sp]]\n\t"
+        "ldr     r2, [r1, #%c[tcb_ring_bit]]\n\t"
+        "cbz     r2, 2f\n\t"               // killed while running
+        "ldr     r3, =%c[candidates]\n\t"
+        "ldr     r3, [r3]\n\t"
+        "lsls    r2, r2, #1\n\t"           // the successor's bit (past the tail: none)
+        "subs    r2, r2, #1\n\t"           // the bits before it
+        ".if %c[form] == %c[first_from_running]\n\t"
+        "bics    r2, r3, r2\n\t"           // candidates from the successor on
+        ".else\n\t"
+        "ands    r2, r2, r3\n\t"           // candidates up to the running thread
         ".endif\n\t"
+        "it      eq\n\t"
+        "moveq   r2, r3\n\t"               // none there: round from the head
+        "mov     r12, r1\n\t"              // no candidate at all: the running thread stays
+        "cbz     r2, 3f\n\t"
+        ".if %c[form] == %c[first_from_running]\n\t"
+        "rbit    r2, r2\n\t"
+        "clz     r2, r2\n\t"               // the first one's position
+        ".else\n\t"
+        "clz     r2, r2\n\t"
+        "rsb     r2, r2, #31\n\t"          // the last one's position
+        ".endif\n\t"
+        "ldr     r3, =%c[ring_at]\n\t"
+        "ldr     r12, [r3, r2, lsl #2]\n"
+        "3:\n\t"
+        ".endif\n\t"
+        ".if %c[checks]\n\t"
+        "mov     r0, r12\n\t"
+        "bl      zolka_check_switch\n\t"  // checking builds: the rule's own choice?
+        "mov     r12, r0\n\t"
+        ".endif\n\t"
+        "str     r12, [r4]\n"
+        "4:\n\t"
+        "ldr     sp, [r12, #%c[tcb_sp]]\n\t"
         "pop     {r3-r11, lr}\n\t"
         "tst     lr, #0x10\n\t"
         "it      eq\n\t"
         "vpopeq  {s16-s31}\n\t"
         "cpsie   i\n\t"
-        "bx      lr\n\t"
+        "bx      lr\n"
+        ".if %c[form] == %c[first_from_running] || %c[form] == %c[last_from_running]\n"
+        "2:\n\t"
+        "bl      ZOLKA_RunScheduler\n\t"   // sets CurrentlyRunningThread
+        "ldr     r12, [r4]\n\t"
+        "b       4b\n\t"
+        ".endif\n\t"
         ".ltorg\n"
         :
-        : [check_handler] "i"(kSwitchMayPreemptAHandler ? 1 : 0),
-          [choice_ahead] "i"(zolka::kSwitchChoiceAhead ? 1 : 0), [choice] "i"(&zolka::switch_choice),
-          [tcb_sp] "i"(offsetof(tcb_t, sp)), [tcb_priority] "i"(offsetof(tcb_t, priority)),
+        : [check_handler] "i"(kSwitchMayPreemptAHandler ? 1 : 0), [checks] "i"(kChecks ? 1 : 0), [form] "i"(static_cast<int>(zolka::kSwitchForm)),
+          [compare_priority] "i"(static_cast<int>(zolka::SwitchForm::ComparePriority)),
+          [first_from_running] "i"(static_cast<int>(zolka::SwitchForm::FirstFromRunning)),
+          [last_from_running] "i"(static_cast<int>(zolka::SwitchForm::LastFromRunning)),
+          [next_in_ring] "i"(static_cast<int>(zolka::SwitchForm::NextInRing)), [choice] "i"(&zolka::switch_choice),
+          [candidates] "i"(zolka::kSwitchCandidates), [ring_at] "i"(&zolka::ring_at[0]),
+          [tcb_sp] "i"(offsetof(tcb_t, sp)), [tcb_next] "i"(offsetof(tcb_t, next)),
+          [tcb_priority] "i"(offsetof(tcb_t, priority)), [tcb_ring_bit] "i"(offsetof(tcb_t, ring_bit)),
           [tcb_exc_return_record] "i"(offsetof(tcb_t, exc_return_record)));
 }
 

@@ -47,9 +47,25 @@ void PendSV_Handler(void)
         return;
     }
     cpu_disable_interrupts();
+#if defined(ZOLKA_KERNEL_CHECKS)
+    // The choice is checked while the leaving thread is still the running one.
+    tcb_t* const leaving = CurrentlyRunningThread;
     zolka::choose_next_thread();
+    tcb_t* const chosen = CurrentlyRunningThread;
+    CurrentlyRunningThread = leaving;
+    CurrentlyRunningThread = zolka_check_switch(chosen);
+#else
+    zolka::choose_next_thread();
+#endif
     tcb_t* const next = CurrentlyRunningThread;
     sim_thread_switch(slot_of(next), frame_function(next, kFramePcWord), frame_function(next, kFrameLrWord),
                       next->name);
     cpu_enable_interrupts();
 }
+
+#if defined(ZOLKA_KERNEL_CHECKS)
+void zolka_kernel_check_failed(const char* what)
+{
+    sim_kernel_check_failed(what);
+}
+#endif
