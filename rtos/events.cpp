@@ -21,7 +21,7 @@ void ZOLKA_InitRamVectorTable(void)
     SCB_VTOR = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(RamVectorTable));
 }
 
-namespace {
+namespace zolka {
 
 sched_err_code_t add_periodic_event(void (*handler)(void), uint32_t period, uint32_t first_delay)
 {
@@ -51,18 +51,7 @@ sched_err_code_t add_periodic_event(void (*handler)(void), uint32_t period, uint
     return NO_ERROR;
 }
 
-} // namespace
-
-// Adds a handler that the tick calls every period ms. Called from: main and threads.
-sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period)
-{
-    return add_periodic_event(handler, period, period);
-}
-
-sched_err_code_t ZOLKA_AddPeriodicThread(void (*handler)(void), uint32_t period, uint32_t offset)
-{
-    return add_periodic_event(handler, period, period + offset);
-}
+} // namespace zolka
 
 // Runs the events due at this tick. Called from: the tick only.
 void ZOLKA_RunPeriodicEvents(void)
@@ -99,19 +88,3 @@ sched_err_code_t install_interrupt_event(void (*handler)(void), uint32_t priorit
 }
 
 } // namespace zolka
-
-// Installs a device interrupt handler with its priority (0..6) and enables the
-// line. Called from: main and threads.
-sched_err_code_t ZOLKA_AddAperiodicEvent_Priority(void (*handler)(void), uint32_t priority, int32_t IRQn)
-{
-    constexpr InterruptEventRange kAllDeviceLines = {0, static_cast<int32_t>(zolka::kIrqMax),
-                                                     zolka::kLowestInterruptPriority - 1, IRQn_INVALID,
-                                                     HWI_PRIORITY_INVALID};
-    return install_interrupt_event(handler, priority, IRQn, kAllDeviceLines);
-}
-
-// The build's own form: its ranges and refusal results. Called from: main and threads.
-sched_err_code_t ZOLKA_AddAPeriodicEvent(void (*handler)(void), uint32_t priority, int32_t IRQn)
-{
-    return install_interrupt_event(handler, priority, IRQn, zolka::kBuild.interrupt_events);
-}

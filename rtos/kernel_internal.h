@@ -4,7 +4,7 @@
 
 #include "cpu_core.h"
 #include "msp432_registers.h"
-#include "zolka.h"
+#include "zolka_core.h"
 
 namespace zolka {
 
@@ -292,14 +292,5 @@ inline tcb_t* running_or_head()
     tcb_t* const running = CurrentlyRunningThread;
     return running->alive ? running : head;
 }
-
-// Marks a thread dead and takes it out of the ring (its own links stay, so a
-// running victim still points into the ring until the switch). Requests the
-// switch when the victim is running. Called with interrupts masked.
-void unlink_killed(tcb_t* victim);
-
-// Installs an interrupt handler after the build's checks of number and priority.
-sched_err_code_t install_interrupt_event(void (*handler)(void), uint32_t priority, int32_t irq,
-                                         const InterruptEventRange& range);
 
 } // namespace zolka

@@ -5,13 +5,20 @@
 // id. A killed thread leaves the ring at once and its slot is free for the
 // next ZOLKA_AddThread; semaphores it held or waited on are left as they are,
 // except in builds whose kill takes a blocked victim off its semaphore.
+//
+// Two locked cores: one thread by id, and every thread but the spared ones
+// (the builds' kill-all operations in zolka.h are calls of it).
 #include "kernel_internal.h"
 
 using namespace zolka;
 
-namespace zolka {
+namespace {
 
-void unlink_killed(tcb_t* victim)
+// Marks a live thread dead and takes it out of the ring; the masks are made
+// again by the caller, once for all it kills. The victim's own links stay, so
+// a running victim still points into the ring until the switch, which this
+// requests. Called with interrupts masked.
+void take_out(tcb_t* victim)
 {
     if constexpr (zolka::kBuild.kill_takes_victim_off_its_semaphore) {
         // The victim no longer counts as a waiter; its blocked field stays.
@@ -32,136 +39,13 @@ void unlink_killed(tcb_t* victim)
     victim->prev->next = victim->next;
     forget_sleeper(victim);
     victim->ring_bit = 0;
-    rebuild_ring_masks();
-}
-
-} // namespace zolka
-
-namespace {
-
-// Kills every live thread but the caller at once and leaves it alone as the
-// head. Called with interrupts masked and more than one thread alive.
-void kill_all_but_caller()
-{
-    tcb_t* const self = CurrentlyRunningThread;
-    for (tcb_t& t : threadControlBlocks) {
-        if (t.alive && &t != self) {
-            if constexpr (zolka::kBuild.kill_takes_victim_off_its_semaphore) {
-                if (t.blocked != nullptr) *t.blocked = *t.blocked + 1;
-            }
-            t.priority = 255;
-            t.asleep = 0;
-            t.id = 0;
-            t.alive = 0;
-            t.ring_bit = 0;
-        }
-    }
-    self->next = self;
-    self->prev = self;
-    head = self;
-    NumberOfThreads = 1;
-    sleepers = nullptr;   // the caller runs, so it does not sleep
-    rebuild_ring_masks();
 }
 
 } // namespace
 
-// Id of the running thread (of the interrupted one, in a handler).
-// Called from: threads and handlers.
-threadId_t ZOLKA_GetThreadId(void)
-{
-    return CurrentlyRunningThread->id;
-}
+namespace zolka {
 
-// Ends the live thread with this id. Called from: threads.
-sched_err_code_t ZOLKA_KillThread(threadId_t id)
-{
-    const int32_t state = StartCriticalSection();
-    if (NumberOfThreads == 1) {
-        EndCriticalSection(state);
-        return CANNOT_KILL_LAST_THREAD;
-    }
-    tcb_t* victim = CurrentlyRunningThread;
-    bool found = false;
-    for (uint32_t i = 0; i < zolka::kThreadSlots; ++i, victim = victim->next) {
-        if (victim->id == id && victim->alive == 1) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
-        EndCriticalSection(state);
-        return THREAD_DOES_NOT_EXIST;
-    }
-    unlink_killed(victim);
-    EndCriticalSection(state);
-    return NO_ERROR;
-}
-
-// Ends the calling thread; returns only when it is the last one.
-// Called from: threads.
-sched_err_code_t ZOLKA_KillSelf(void)
-{
-    const int32_t state = StartCriticalSection();
-    const sched_err_code_t result = ZOLKA_KillThread(CurrentlyRunningThread->id);
-    EndCriticalSection(state);
-    return result;
-}
-
-// Ends every thread but the caller, with no other thread or interrupt running
-// in between. Called from: threads.
-void ZOLKA_KillAllOthers(void)
-{
-    const int32_t state = StartCriticalSection();
-    const threadId_t self = CurrentlyRunningThread->id;
-    for (uint32_t i = 0; i < zolka::kThreadSlots; ++i) {
-        if (threadControlBlocks[i].id != self) {
-            (void)ZOLKA_KillThread(threadControlBlocks[i].id);
-        }
-    }
-    EndCriticalSection(state);
-}
-
-sched_ErrCode_t ZOLKA_KillAllOtherThreads(void)
-{
-    const int32_t state = StartCriticalSection();
-    if (NumberOfThreads == 1) {
-        EndCriticalSection(state);
-        return ONE_THREAD_LEFT;
-    }
-    kill_all_but_caller();
-    EndCriticalSection(state);
-    return NO_ERROR;
-}
-
-sched_err_code_t ZOLKA_KillAllThreads(void)
-{
-    const int32_t state = StartCriticalSection();
-    if (NumberOfThreads == 1) {
-        EndCriticalSection(state);
-        return CANNOT_KILL_LAST_THREAD;
-    }
-    kill_all_but_caller();
-    EndCriticalSection(state);
-    return NO_ERROR;
-}
-
-sched_err_code_t ZOLKA_KillAll(void)
-{
-    return ZOLKA_KillAllThreads();
-}
-
-void ZOLKA_KillOthers(void)
-{
-    const int32_t state = StartCriticalSection();
-    tcb_t* const self = CurrentlyRunningThread;
-    for (tcb_t& t : threadControlBlocks) {
-        if (t.alive && &t != self) (void)ZOLKA_KillThread(t.id);
-    }
-    EndCriticalSection(state);
-}
-
-tcb_t* ZOLKA_GetThread(threadId_t id)
+tcb_t* live_thread(threadId_t id)
 {
     for (tcb_t& t : threadControlBlocks) {
         if (t.alive && t.id == id) return &t;
@@ -169,42 +53,50 @@ tcb_t* ZOLKA_GetThread(threadId_t id)
     return nullptr;
 }
 
-// KillAll(id): the idle thread (priority 1) survives, wherever its slot is.
-void KillAll(threadId_t id)
+sched_err_code_t kill_all_but(threadId_t spared, int32_t spared_priority, sched_err_code_t when_alone)
 {
-    constexpr uint8_t kIdlePriority = 1;
     const int32_t state = StartCriticalSection();
+    if (NumberOfThreads == 1) {
+        EndCriticalSection(state);
+        return when_alone;
+    }
     for (tcb_t& t : threadControlBlocks) {
-        if (t.alive && t.id != id && t.priority != kIdlePriority && NumberOfThreads > 1) {
-            unlink_killed(&t);
+        if (t.alive && t.id != spared && t.priority != spared_priority && NumberOfThreads > 1) {
+            take_out(&t);
         }
     }
+    rebuild_ring_masks();
     EndCriticalSection(state);
+    return NO_ERROR;
 }
 
-sched_err_code_t KillThread(threadId_t id)
+} // namespace zolka
+
+threadId_t ZOLKA_GetThreadId(void)
+{
+    return CurrentlyRunningThread->id;
+}
+
+sched_err_code_t ZOLKA_KillThread(threadId_t id)
 {
     const int32_t state = StartCriticalSection();
     sched_err_code_t result = THREAD_DOES_NOT_EXIST;
     if (NumberOfThreads == 1) {
         result = CANNOT_KILL_LAST_THREAD;
-    } else if (tcb_t* victim = ZOLKA_GetThread(id); victim != nullptr) {
-        unlink_killed(victim);
+    } else if (tcb_t* victim = live_thread(id); victim != nullptr) {
+        take_out(victim);
+        rebuild_ring_masks();
         result = NO_ERROR;
     }
     EndCriticalSection(state);
     return result;
 }
 
-sched_err_code_t KillSelf(void)
+// The switch to the next thread waits until the caller's section ends.
+sched_err_code_t ZOLKA_KillSelf(void)
 {
     const int32_t state = StartCriticalSection();
-    const sched_err_code_t result = KillThread(CurrentlyRunningThread->id);
+    const sched_err_code_t result = ZOLKA_KillThread(CurrentlyRunningThread->id);
     EndCriticalSection(state);
     return result;
-}
-
-threadId_t GetThreadId(void)
-{
-    return ZOLKA_GetThreadId();
 }

@@ -20,7 +20,6 @@
 #include "kernel_internal.h"
 #include "msp432_registers.h"
 #include "port/port.h"
-#include "zolka.h"
 
 tcb_t threadControlBlocks[zolka::kThreadSlots];
 // 8-byte aligned, as the calling convention wants every thread's stack.
@@ -369,21 +368,6 @@ sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, uint32_t
     return NO_ERROR;
 }
 
-sched_err_code_t ZOLKA_AddThread__Def_Starvation(void (*entry)(void), int32_t priority, const char* name)
-{
-    return ZOLKA_AddThread(entry, priority, 100, name);
-}
-
-sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, const char* name)
-{
-    return ZOLKA_AddThread(entry, priority, 0, name);
-}
-
-sched_err_code_t ZOLKA_AddThread(void (*entry)(void))
-{
-    return ZOLKA_AddThread(entry, 0, 0, "");
-}
-
 sched_err_code_t ZOLKA_Launch_Priority(void)
 {
     if (NumberOfThreads == 0) {
@@ -419,11 +403,6 @@ void StartContextSwitch(void)
     pend_switch();
 }
 
-void ZOLKA_Yield(void)
-{
-    StartContextSwitch();
-}
-
 void SysTick_Handler(void)
 {
     const uint32_t now = SystemTime + 1;
@@ -457,11 +436,6 @@ void sleep(uint32_t durationMS)
     StartContextSwitch();
     while (volatile_read(self->asleep) != 0) {
     }
-}
-
-void OS_Sleep(uint32_t durationMS)
-{
-    sleep(durationMS);
 }
 
 void ZOLKA_ThreadReturned(void)

@@ -1,172 +1,101 @@
-// ZOLKA: a small preemptive priority kernel.
-//
-// Threads live in a fixed table of control blocks and stacks, linked into one
-// ring ordered by priority (most urgent first). A 1 ms tick wakes sleepers,
-// runs periodic events and requests a context switch; the scheduler picks the
-// thread to run at every switch. Semaphores block their waiters, periodic
-// events run inside the tick, interrupt events are installed into a RAM copy of
-// the vector table, and FIFOs carry 32-bit words from producers to consumers.
-// Sizes and rules come from the deliverable's zolka_settings.h.
+// The ZOLKA kernel as the programs call it: the core (zolka_core.h) and the
+// names each build's programs use beside it, every one a one-line call over
+// the core. A build offers all of them; its programs call the ones their
+// kernel is known by.
 #pragma once
-#include <cstdint>
-#include <type_traits>
-
-#include "irq_numbers.h"
-#include "zolka_rules.h"
-#include "zolka_settings.h"
-#include "zolka_types.h"
-
-static_assert(!std::is_same_v<std::remove_cv_t<decltype(zolka_settings::kKernel)>, zolka_rules::KernelNotGiven>,
-              "zolka_settings.h must define zolka_settings::kKernel (a zolka_rules::Kernel)");
-
-namespace zolka {
-// The build's kernel settings (zolka_settings.h), checked here by name.
-constexpr zolka_rules::Kernel kBuild = zolka_settings::kKernel;
-constexpr uint32_t kThreadSlots = kBuild.thread_slots;
-constexpr uint32_t kMaxLiveThreads = kBuild.max_live_threads;
-constexpr uint32_t kStackWords = kBuild.stack_words;
-constexpr uint32_t kPeriodicEvents = kBuild.periodic_events;
-// Storage for the periodic events; a build without them keeps one unused entry.
-constexpr uint32_t kPeriodicEventStorage = kPeriodicEvents == 0 ? 1 : kPeriodicEvents;
-constexpr uint32_t kFifoCount = 4;
-constexpr uint32_t kLowestInterruptPriority = 7;   // 3 implemented priority bits
-// The smallest stack: the initial frame plus a chain of nested handlers on top of it.
-constexpr uint32_t kSmallestStackWords = 64;
-constexpr uint32_t kIrqMax = PORT6_IRQn;
-static_assert(kBuild.thread_slots >= 1, "zolka_settings kKernel.thread_slots: at least one thread slot");
-static_assert(kBuild.max_live_threads >= 1 && kBuild.max_live_threads <= kBuild.thread_slots,
-              "zolka_settings kKernel.max_live_threads: between 1 and thread_slots");
-static_assert(kBuild.stack_words >= kSmallestStackWords,
-              "zolka_settings kKernel.stack_words: smaller than the kernel's initial frame and a handler chain (64 words)");
-static_assert(kBuild.tick_priority <= kLowestInterruptPriority,
-              "zolka_settings kKernel.tick_priority: above 7, the lowest of the 3 implemented priority bits");
-static_assert(kBuild.switch_priority <= kLowestInterruptPriority,
-              "zolka_settings kKernel.switch_priority: above 7, the lowest of the 3 implemented priority bits");
-static_assert(kBuild.interrupt_events.highest_priority <= kLowestInterruptPriority,
-              "zolka_settings kKernel.interrupt_events.highest_priority: above 7");
-static_assert(kBuild.interrupt_events.lowest_irq >= 0 && kBuild.interrupt_events.lowest_irq <= kBuild.interrupt_events.highest_irq &&
-                  kBuild.interrupt_events.highest_irq <= static_cast<int32_t>(kIrqMax),
-              "zolka_settings kKernel.interrupt_events: lowest_irq..highest_irq must lie within the chip's interrupts");
-} // namespace zolka
+#include "zolka_core.h"
 
 extern "C" {
 
-// ---- Kernel state read by applications and tests ---------------------------
-extern tcb_t threadControlBlocks[zolka::kThreadSlots];
-extern int32_t threadStacks[zolka::kThreadSlots][zolka::kStackWords];
-extern uint32_t NumberOfThreads;
-extern uint16_t IDCounter;
-extern volatile uint32_t SystemTime;
-extern tcb_t* head;
-extern tcb_t* volatile CurrentlyRunningThread;
-extern ptcb_t Pthread[zolka::kPeriodicEventStorage];
-extern uint32_t NumberOfPthreads;
-extern ptcb_t* CurrentlyRunningPeriodicThread;
-extern uint32_t RamVectorTable[kVectorCount];
-extern FIFO_t FIFOs[zolka::kFifoCount];
-
-// ---- Threads, start and scheduling ------------------------------------------
-// First kernel call of every main: resets the kernel, brings the board up and
-// moves the vector table into RAM. Called from: main, once.
-void ZOLKA_Init(void);
-// Adds a thread. Called from: main and threads.
-sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, uint32_t starvation_age,
-                                 const char* name);
-sched_err_code_t ZOLKA_AddThread__Def_Starvation(void (*entry)(void), int32_t priority, const char* name);
-OrganizedPriorityObject_t FindEmptyTcb(int32_t priority);
-// Starts the tick and the most urgent thread; returns only NO_THREADS_SCHEDULED.
-sched_err_code_t ZOLKA_Launch_Priority(void);
-// Starts the tick and the thread in slot 0; never returns.
-int32_t ZOLKA_Launch(void);
-void ZOLKA_Scheduler_Priority(void);
-void ZOLKA_Scheduler(void);
-// Runs the build's scheduler; called by the context switch only.
-void ZOLKA_RunScheduler(void);
-// Puts the running thread to sleep for durationMS ticks. Called from: threads.
-#if defined(ZOLKA_TARGET_SIM) && defined(_UNISTD_H)
-// Host code that also sees the C library's sleep() (the simulator's tests)
-// reaches the kernel's under another name; the symbol is the same.
-void zolka_sleep(uint32_t durationMS) __asm__("sleep");
-#else
-void sleep(uint32_t durationMS);
-#endif
-// The name Lumetrail's and Rallyon's applications call sleep by.
-void OS_Sleep(uint32_t durationMS);
+// ---- Threads --------------------------------------------------------------------
+// Called from: before launch and threads.
+inline sched_err_code_t ZOLKA_AddThread__Def_Starvation(void (*entry)(void), int32_t priority, const char* name)
+{
+    return ZOLKA_AddThread(entry, priority, 100, name);
+}
+// Lumetrail's and Rallyon's name for sleep. Called from: threads only.
+inline void OS_Sleep(uint32_t durationMS) { zolka_sleep(durationMS); }
 // Requests a context switch; Inkrelay's idle thread calls it in its loop.
-void ZOLKA_Yield(void);
-// Masks interrupts and returns the previous mask. Called from: anywhere.
-int32_t StartCriticalSection(void);
-// Restores the mask StartCriticalSection returned. Called from: anywhere.
-void EndCriticalSection(int32_t state);
-// Pends the context switch. Called from: anywhere.
-void StartContextSwitch(void);
-// Where a thread's entry function returns to: the thread ends itself.
-void ZOLKA_ThreadReturned(void);
-void SysTick_Handler(void);
-void PendSV_Handler(void);
-#if defined(ZOLKA_KERNEL_CHECKS)
-// Checking builds: the port stops the run here when a kernel invariant does
-// not hold, and the switch offers each choice to zolka_check_switch.
-[[noreturn]] void zolka_kernel_check_failed(const char* what);
-tcb_t* zolka_check_switch(tcb_t* next);
-extern uint32_t zolka_switches_checked;
-#endif
+// Called from: threads.
+inline void ZOLKA_Yield(void) { StartContextSwitch(); }
 
-// ---- Thread ids and killing ---------------------------------------------------
-threadId_t ZOLKA_GetThreadId(void);
-sched_err_code_t ZOLKA_KillThread(threadId_t id);
-sched_err_code_t ZOLKA_KillSelf(void);
-void ZOLKA_KillAllOthers(void);
-// Every other live thread dead at once, the caller alone as head.
-// ONE_THREAD_LEFT when the caller is already alone (Fusegrid, golf).
-sched_ErrCode_t ZOLKA_KillAllOtherThreads(void);
-// As ZOLKA_KillAllOtherThreads, but CANNOT_KILL_LAST_THREAD when alone
-// (Lumetrail; chess calls it ZOLKA_KillAll).
-sched_err_code_t ZOLKA_KillAllThreads(void);
-sched_err_code_t ZOLKA_KillAll(void);
-// ZOLKA_KillThread on every other live thread (Inkrelay).
-void ZOLKA_KillOthers(void);
-// The control block of the live thread with this id, or null (Inkrelay).
-tcb_t* ZOLKA_GetThread(threadId_t id);
-// Rallyon's names: kills every live thread whose id differs from id and whose
-// priority is not 1 (the idle thread's); and the plain id and kill operations.
-void KillAll(threadId_t id);
-sched_err_code_t KillThread(threadId_t id);
-sched_err_code_t KillSelf(void);
-threadId_t GetThreadId(void);
+// ---- Killing every other thread ------------------------------------------------------
+// Each marks every other live thread dead inside one critical section and
+// leaves the caller alone in the ring as its head. Called from: threads.
+//
+// Every build: no result.
+inline void ZOLKA_KillAllOthers(void) { (void)zolka::kill_all_but(ZOLKA_GetThreadId(), -1, NO_ERROR); }
+// Fusegrid and golf: ONE_THREAD_LEFT when the caller is already alone.
+inline sched_ErrCode_t ZOLKA_KillAllOtherThreads(void)
+{
+    return zolka::kill_all_but(ZOLKA_GetThreadId(), -1, ONE_THREAD_LEFT);
+}
+// Lumetrail: CANNOT_KILL_LAST_THREAD when the caller is already alone.
+inline sched_err_code_t ZOLKA_KillAllThreads(void)
+{
+    return zolka::kill_all_but(ZOLKA_GetThreadId(), -1, CANNOT_KILL_LAST_THREAD);
+}
+// chess's name for ZOLKA_KillAllThreads.
+inline sched_err_code_t ZOLKA_KillAll(void) { return ZOLKA_KillAllThreads(); }
+// Inkrelay's name for ZOLKA_KillAllOthers.
+inline void ZOLKA_KillOthers(void) { ZOLKA_KillAllOthers(); }
+// Rallyon: kills every live thread whose id differs from id and whose
+// priority is not 1 (the idle thread's), wherever their slots are.
+inline void KillAll(threadId_t id)
+{
+    constexpr int32_t kIdlePriority = 1;
+    (void)zolka::kill_all_but(id, kIdlePriority, NO_ERROR);
+}
 
-// ---- Semaphores ----------------------------------------------------------------
-// Called from: main and threads.
-void ZOLKA_InitSemaphore(semaphore_t* s, int32_t value);
-// Blocks until the caller holds a unit. Called from: threads only.
-void ZOLKA_WaitSemaphore(semaphore_t* s);
-// Releases a unit, readying one waiter. Called from: threads and handlers.
-void ZOLKA_SignalSemaphore(semaphore_t* s);
+// ---- Thread ids and single kills --------------------------------------------------
+// Inkrelay: the control block of the live thread with this id, or null.
+// Called from: threads and handlers.
+inline tcb_t* ZOLKA_GetThread(threadId_t id) { return zolka::live_thread(id); }
+// Rallyon's names (and the Tiltbox module's). Called from: threads; the id
+// also from handlers.
+inline sched_err_code_t KillThread(threadId_t id) { return ZOLKA_KillThread(id); }
+inline sched_err_code_t KillSelf(void) { return ZOLKA_KillSelf(); }
+inline threadId_t GetThreadId(void) { return ZOLKA_GetThreadId(); }
 
-// ---- Periodic and interrupt events --------------------------------------------
-sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period);
-sched_err_code_t ZOLKA_AddAperiodicEvent_Priority(void (*handler)(void), uint32_t priority, int32_t IRQn);
-// The same, with the build's own ranges of interrupt numbers and priorities
-// and its own refusal results (Fusegrid, chess, Rallyon).
-sched_err_code_t ZOLKA_AddAPeriodicEvent(void (*handler)(void), uint32_t priority, int32_t IRQn);
-// A periodic event whose first run is delayed by offset ms more (Lumetrail).
-sched_err_code_t ZOLKA_AddPeriodicThread(void (*handler)(void), uint32_t period, uint32_t offset);
-void ZOLKA_RunPeriodicEvents(void);
-void ZOLKA_InitRamVectorTable(void);
-
-// ---- FIFOs (linked by the deliverables that use them) --------------------------
-// Returns 1 (or the index, in builds whose FIFOs keep sixteen words) when the
-// FIFO was reset; 2 (-1) for an index outside 0..3.
-int32_t ZOLKA_InitFIFO(uint32_t FIFOIndex);
-uint32_t readFIFO(uint32_t FIFOChoice);
-int32_t writeFIFO(uint32_t FIFOChoice, uint32_t Data);
+// ---- Periodic and interrupt events ------------------------------------------------
+// Adds a handler that the tick calls every period ms (at least 1).
+// Called from: before launch and threads.
+inline sched_err_code_t ZOLKA_AddPeriodicEvent(void (*handler)(void), uint32_t period)
+{
+    return zolka::add_periodic_event(handler, period, period);
+}
+// Lumetrail: the same, with the first run offset ms later.
+// Called from: before launch and threads.
+inline sched_err_code_t ZOLKA_AddPeriodicThread(void (*handler)(void), uint32_t period, uint32_t offset)
+{
+    return zolka::add_periodic_event(handler, period, period + offset);
+}
+// Installs a device interrupt handler with its priority (0..6) and enables
+// its line; any line 0..40. Called from: before launch and threads.
+inline sched_err_code_t ZOLKA_AddAperiodicEvent_Priority(void (*handler)(void), uint32_t priority, int32_t IRQn)
+{
+    constexpr zolka_rules::InterruptEventRange kAllDeviceLines = {
+        0, static_cast<int32_t>(zolka::kIrqMax), zolka::kLowestInterruptPriority - 1, IRQn_INVALID,
+        HWI_PRIORITY_INVALID};
+    return zolka::install_interrupt_event(handler, priority, IRQn, kAllDeviceLines);
+}
+// Fusegrid, chess and Rallyon: the same with the build's own ranges of lines
+// and priorities and its own refusal results. Called from: before launch and threads.
+inline sched_err_code_t ZOLKA_AddAPeriodicEvent(void (*handler)(void), uint32_t priority, int32_t IRQn)
+{
+    return zolka::install_interrupt_event(handler, priority, IRQn, zolka::kBuild.interrupt_events);
+}
 
 } // extern "C"
 
 // The forms of ZOLKA_AddThread most builds' applications call: without a
 // starvation age, and (round-robin builds) without priority or name.
-sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, const char* name);
-sched_err_code_t ZOLKA_AddThread(void (*entry)(void));
+// Called from: before launch and threads.
+inline sched_err_code_t ZOLKA_AddThread(void (*entry)(void), int32_t priority, const char* name)
+{
+    return ZOLKA_AddThread(entry, priority, 0, name);
+}
+inline sched_err_code_t ZOLKA_AddThread(void (*entry)(void)) { return ZOLKA_AddThread(entry, 0, 0, ""); }
 
 // The whole body of a program's idle thread: it never sleeps or blocks, so a
 // thread is always ready; in the builds whose idle thread yields, every turn

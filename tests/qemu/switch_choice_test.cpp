@@ -20,6 +20,7 @@
 
 #include "board_mps2.h"
 #include "kernel_internal.h"
+#include "zolka.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "port/port.h"
-#include "zolka.h"
+#include "zolka_core.h"
 
 extern "C" {
 

@@ -9,7 +9,6 @@
 #include "msp432_registers.h"
 #include "port/port.h"
 #include "simulator_calls.h"
-#include "zolka.h"
 
 namespace {
 
