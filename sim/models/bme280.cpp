@@ -151,8 +151,12 @@ void Bme280::update_measurement()
     const int32_t adc_T = raw_temperature_for(int32_t(std::lround(std::clamp(celsius_ * 100, -kFar, kFar))));
     const int32_t t_fine = t_fine_of(adc_T);
     put20(regs_, kTemperature, osrs_t ? adc_T : 0x80000);
+    // The pressure compensation's 32-bit arithmetic holds only for t_fine
+    // from -242,704 to 498,718 (about -47 to 97 degrees C); past them the raw
+    // pressure is the one found at that end.
+    const int32_t pressure_t_fine = std::clamp(t_fine, int32_t{-242704}, int32_t{498718});
     const int32_t adc_P = invert(0, (1 << 20) - 1, false, std::llround(std::clamp(pascal_, -kFar, kFar)),
-                                 [t_fine](int32_t a) { return int64_t(pascal_of(a, t_fine)); });
+                                 [pressure_t_fine](int32_t a) { return int64_t(pascal_of(a, pressure_t_fine)); });
     put20(regs_, kPressure, osrs_p ? adc_P : 0x80000);
     const int32_t adc_H = invert(0, 0xFFFF, true, std::llround(std::clamp(humidity_ * 1024, -kFar, kFar)),
                                  [t_fine](int32_t a) { return int64_t(humidity_1024_of(a, t_fine)); });

@@ -67,7 +67,9 @@ uint32_t ClientJoinsAs(AirSocket& host, uint32_t slot)
     GameState_t ready = StartState();
     ready.activePlayers = 2;
     ready.ready = 1;
-    EXPECT_TRUE(run_until([] { return kernel_test::thread_named("drawobj") != nullptr; }, 20000, [&] {
+    // The client's play threads are added one after another, and a board
+    // millisecond may end between two of them: wait for the last one added.
+    EXPECT_TRUE(run_until([] { return kernel_test::thread_named("recieveH") != nullptr; }, 20000, [&] {
         if (board_ms() % 5 == 0) host.send(address, Wire(ready));
     })) << "the client plays";
     return address;
