@@ -44,6 +44,8 @@ struct SharedTable {
     // publishes its time while anyone waits moves `progress` on and wakes them.
     std::atomic<uint32_t> waiting;
     std::atomic<uint32_t> progress;
+    // Datagrams the run's processes have put on the loopback air.
+    std::atomic<uint32_t> loopback_sends;
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the table is shared between processes");
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex is a plain 32-bit word");
@@ -51,6 +53,7 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex is a p
 constexpr size_t kAreaOffset = (sizeof(SharedTable) + 63) / 64 * 64;
 
 SharedTable* lockstep = nullptr;
+SharedTable* sends_table = nullptr;   // the table a board or the run's stranger counts its loopback sends in
 uint32_t lockstep_slot = 0;
 uint64_t start_ns = 0;
 LockstepPlace place;
@@ -136,6 +139,7 @@ int create_lockstep(uint32_t boards, size_t area_bytes)
     for (auto& ns : shared->board_ns) ns.store(0);
     shared->waiting.store(0);
     shared->progress.store(0);
+    shared->loopback_sends.store(0);
     munmap(table, sizeof(SharedTable));
     return fd;
 }
@@ -154,6 +158,7 @@ bool join_lockstep(int fd, uint32_t slot)
         return false;
     }
     lockstep = shared;
+    sends_table = shared;
     lockstep_slot = slot;
     place = LockstepPlace{boards, slot, static_cast<char*>(table) + kAreaOffset};
     std::atexit(&leave_lockstep);
@@ -195,6 +200,25 @@ void wait_for_peers(const std::function<bool()>& ready)
     stall_detector_excuse(false);
     // The board keeps its place against the wall clock: a wait shorter than
     // pace() lets a board make up is made up, a longer one is given up there.
+}
+
+bool count_loopback_sends_in(int fd)
+{
+    void* table = mmap(nullptr, sizeof(SharedTable), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (table == MAP_FAILED) return false;
+    sends_table = static_cast<SharedTable*>(table);
+    return true;
+}
+
+void count_loopback_send()
+{
+    if (sends_table != nullptr) sends_table->loopback_sends.fetch_add(1, std::memory_order_release);
+}
+
+std::optional<uint32_t> loopback_sends()
+{
+    if (lockstep == nullptr) return std::nullopt;
+    return lockstep->loopback_sends.load(std::memory_order_acquire);
 }
 
 void set_lockstep_chore(void (*new_chore)()) { chore = new_chore; }

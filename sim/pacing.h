@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace sim {
 
@@ -56,5 +57,16 @@ void wait_for_peers(const std::function<bool()>& ready);
 // they may be waiting for other than a published time.
 void lockstep_wake();
 void set_lockstep_chore(void (*chore)());
+
+// Datagrams on the loopback air (network/loopback_air.h) within a run that
+// shares a table: each process of the run (its boards, the stranger the
+// runner starts beside them) counts every datagram it sends there, so a board
+// need not ask its socket for datagrams while the count stands still.
+// The stranger's side: counts its sends in the table behind `fd`.
+bool count_loopback_sends_in(int fd);
+// After each send on the loopback air (nothing outside a run with a table).
+void count_loopback_send();
+// The count so far, as a board of the run sees it; nothing outside such a run.
+std::optional<uint32_t> loopback_sends();
 
 } // namespace sim

@@ -205,7 +205,7 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
         sigemptyset(&ending_signals);
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending_signals, signal);
         sigprocmask(SIG_BLOCK, &ending_signals, &before);
-        flood = sim::wifi::start_flood(*scenario.flood);
+        flood = sim::wifi::start_flood(*scenario.flood, lockstep);
         if (flood > 0) {
             running_boards[running_board_count] = flood;
             running_board_count = running_board_count + 1;

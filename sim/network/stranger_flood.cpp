@@ -12,6 +12,7 @@
 
 #include "network/built_in_network.h"
 #include "network/loopback_air.h"
+#include "pacing.h"
 
 namespace sim::wifi {
 namespace {
@@ -72,6 +73,7 @@ std::chrono::nanoseconds sending_time(const FloodPlan& plan, std::chrono::nanose
             const size_t length = random.next() % (kLongestFloodDatagram + 1);
             const size_t offset = random.next() % kPoolBytes;
             air.send(plan.to[sent % plan.to.size()], kAirPort, pool.data() + offset, length);
+            count_loopback_send();
             ++sent;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -100,7 +102,7 @@ std::string flood_refusal(const FloodPlan& plan)
     return {};
 }
 
-pid_t start_flood(const FloodPlan& plan)
+pid_t start_flood(const FloodPlan& plan, int lockstep_fd)
 {
     if (plan.to.empty() || plan.per_second == 0) return -1;
     std::fflush(stdout);
@@ -123,6 +125,10 @@ pid_t start_flood(const FloodPlan& plan)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (lockstep_fd >= 0 && !count_loopback_sends_in(lockstep_fd)) {
+        std::fprintf(stderr, "stranger flood: cannot map the boards' table; no flood\n");
+        _exit(2);
+    }
     flood(plan);
 }
 

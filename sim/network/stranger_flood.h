@@ -37,7 +37,9 @@ std::string flood_refusal(const FloodPlan& plan);
 // Starts the stranger in a child process of the caller. It sends until it is
 // sent SIGTERM (or the caller ends), then prints on standard output how many
 // datagrams it sent ("stranger flood: sent N datagrams from A.B.C.D") and
-// ends. Returns the child's process id, or -1 when it could not start.
-pid_t start_flood(const FloodPlan& plan);
+// ends. It counts its sends in the boards' shared table behind `lockstep_fd`
+// (pacing.h; -1 for none). Returns the child's process id, or -1 when it
+// could not start.
+pid_t start_flood(const FloodPlan& plan, int lockstep_fd);
 
 } // namespace sim::wifi

@@ -23,6 +23,7 @@ __attribute__((weak)) const BuiltInNetwork* built_in_network() { return nullptr;
 namespace {
 
 constexpr uint64_t kAccessPointUpNs = 10'000'000;
+constexpr uint64_t kLoopbackReadEveryNs = 1'000'000;
 
 struct Socket {
     bool open = false;
@@ -86,6 +87,8 @@ struct Processor {
     std::string joined_name;
     LoopbackAir air;
     uint64_t held_since_ns = 0;   // lockstep time the board took its address
+    uint32_t loopback_seen = 0;   // the run's count of loopback sends when the socket was last read
+    uint64_t loopback_read_ns = 0;   // the board time it was last read
     std::vector<InFlight> in_flight;
     bool settling = false;
     bool leaves_air_at_exit = false;
@@ -254,6 +257,17 @@ void pump(uint64_t now_ns)
 {
     Processor& p = processor();
     settle();
+    // In a run with a shared table nothing reaches the socket unless the
+    // run's count of loopback sends has moved since it was last read; it is
+    // still read once a board millisecond, for a datagram the host had not
+    // yet handed over when its send was counted.
+    const std::optional<uint32_t> loopback_sends = sim::loopback_sends();
+    if (loopback_sends) {
+        const bool read_lately = now_ns >= p.loopback_read_ns && now_ns < p.loopback_read_ns + kLoopbackReadEveryNs;
+        if (*loopback_sends == p.loopback_seen && read_lately) return;
+        p.loopback_seen = *loopback_sends;
+        p.loopback_read_ns = now_ns;
+    }
     Datagram d;
     while (p.air.receive(d)) {
         ++p.arrived;
@@ -593,6 +607,7 @@ int16_t send(int16_t sd, const uint8_t* bytes, uint16_t length, uint32_t to, uin
     ++p.sent_by_destination[to];
     if (port != kAirPort || !run_air::send(lockstep_now_ns(), p.air.address(), to, bytes, length)) {
         p.air.send(to, port, bytes, length);
+        sim::count_loopback_send();
     }
     return static_cast<int16_t>(length);
 }
