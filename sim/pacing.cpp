@@ -40,10 +40,13 @@ struct SharedTable {
     std::atomic<uint32_t> boards;
     std::array<std::atomic<uint64_t>, kMostBoards> board_ns;
     // A board waiting for its peers sleeps on `progress` (a futex shared
-    // between the processes) and counts itself in `waiting`; a board that
-    // publishes its time while anyone waits moves `progress` on and wakes them.
+    // between the processes), counts itself in `waiting` and says in
+    // `wake_at_ns` the published time it waits for (0: any change of the
+    // table); a board that publishes a time some waiter waits for, or changes
+    // the table otherwise while anyone waits, moves `progress` on and wakes them.
     std::atomic<uint32_t> waiting;
     std::atomic<uint32_t> progress;
+    std::array<std::atomic<uint64_t>, kMostBoards> wake_at_ns;
     // Datagrams the run's processes have put on the loopback air.
     std::atomic<uint32_t> loopback_sends;
 };
@@ -61,10 +64,48 @@ void (*chore)() = nullptr;
 
 uint32_t* futex_word() { return reinterpret_cast<uint32_t*>(&lockstep->progress); }
 
+void wake_waiters()
+{
+    lockstep->progress.fetch_add(1);
+    syscall(SYS_futex, futex_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
 void publish(uint64_t ns)
 {
     lockstep->board_ns[lockstep_slot].store(ns);
-    lockstep_wake();
+    if (lockstep->waiting.load() == 0) return;
+    for (const auto& wake_at : lockstep->wake_at_ns) {
+        if (wake_at.load() <= ns) {
+            wake_waiters();
+            return;
+        }
+    }
+}
+
+// Waits, as wait_for_peers(), woken only by a change of the table other than
+// a published time or by a published time from `wake_at_ns` on.
+void wait_until(uint64_t wake_at_ns, const std::function<bool()>& ready)
+{
+    if (ready()) return;
+    stall_detector_excuse(true);
+    std::atomic<uint64_t>& own_wake_at = lockstep->wake_at_ns[lockstep_slot];
+    const uint64_t outer_wake_at = own_wake_at.load();
+    own_wake_at.store(std::min(wake_at_ns, outer_wake_at));
+    lockstep->waiting.fetch_add(1);
+    for (;;) {
+        const uint32_t seen = lockstep->progress.load();
+        if (chore != nullptr) chore();
+        if (ready()) break;
+        // Woken when a peer publishes a time waited for or moves on in the
+        // air; the time limit only bounds a lost wake-up.
+        const timespec limit{0, 1000000};
+        syscall(SYS_futex, futex_word(), FUTEX_WAIT, seen, &limit, nullptr, 0);
+    }
+    lockstep->waiting.fetch_sub(1);
+    own_wake_at.store(outer_wake_at);
+    stall_detector_excuse(false);
+    // The board keeps its place against the wall clock: a wait shorter than
+    // pace() lets a board make up is made up, a longer one is given up there.
 }
 
 uint64_t slowest_other()
@@ -83,8 +124,11 @@ void keep_step()
     const uint64_t now = lockstep_now_ns();
     publish(now);
     if (chore != nullptr) chore();
-    if (now <= kMostAheadNs) return;
-    wait_for_peers([now] { return slowest_other() >= now - kMostAheadNs; });
+    if (now <= kMostAheadNs || slowest_other() >= now - kMostAheadNs) return;
+    // Too far ahead, it waits until the slowest has caught up with it: boards
+    // that share a busy host's core then take turns a few board milliseconds
+    // at a time, not one.
+    wait_until(now, [now] { return slowest_other() >= now; });
 }
 
 void leave_lockstep()
@@ -139,6 +183,7 @@ int create_lockstep(uint32_t boards, size_t area_bytes)
     for (auto& ns : shared->board_ns) ns.store(0);
     shared->waiting.store(0);
     shared->progress.store(0);
+    for (auto& wake_at : shared->wake_at_ns) wake_at.store(kGone);
     shared->loopback_sends.store(0);
     munmap(table, sizeof(SharedTable));
     return fd;
@@ -176,31 +221,10 @@ uint64_t lockstep_published_ns(uint32_t slot) { return lockstep->board_ns[slot].
 
 void lockstep_wake()
 {
-    if (lockstep->waiting.load() != 0) {
-        lockstep->progress.fetch_add(1);
-        syscall(SYS_futex, futex_word(), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-    }
+    if (lockstep->waiting.load() != 0) wake_waiters();
 }
 
-void wait_for_peers(const std::function<bool()>& ready)
-{
-    if (ready()) return;
-    stall_detector_excuse(true);
-    lockstep->waiting.fetch_add(1);
-    for (;;) {
-        const uint32_t seen = lockstep->progress.load();
-        if (chore != nullptr) chore();
-        if (ready()) break;
-        // Woken when a peer publishes its time or moves on in the air; the
-        // time limit only bounds a lost wake-up.
-        const timespec limit{0, 1000000};
-        syscall(SYS_futex, futex_word(), FUTEX_WAIT, seen, &limit, nullptr, 0);
-    }
-    lockstep->waiting.fetch_sub(1);
-    stall_detector_excuse(false);
-    // The board keeps its place against the wall clock: a wait shorter than
-    // pace() lets a board make up is made up, a longer one is given up there.
-}
+void wait_for_peers(const std::function<bool()>& ready) { wait_until(0, ready); }
 
 bool count_loopback_sends_in(int fd)
 {
