@@ -124,11 +124,12 @@ void keep_step()
     const uint64_t now = lockstep_now_ns();
     publish(now);
     if (chore != nullptr) chore();
-    if (now <= kMostAheadNs || slowest_other() >= now - kMostAheadNs) return;
-    // Too far ahead, it waits until the slowest has caught up with it: boards
-    // that share a busy host's core then take turns a few board milliseconds
-    // at a time, not one.
-    wait_until(now, [now] { return slowest_other() >= now; });
+    if (now <= kMostAheadNs) return;
+    // Only a published time that lets it go on wakes it. (Waiting longer, for
+    // the slowest to catch up with it, leaves a busy core's other work more of
+    // the core while it sleeps: boards sharing a loaded core fell further behind.)
+    const uint64_t wanted = now - kMostAheadNs;
+    wait_until(wanted, [wanted] { return slowest_other() >= wanted; });
 }
 
 void leave_lockstep()
