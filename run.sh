@@ -6,6 +6,12 @@
 # builds what the program needs and runs it: a window per board when a display
 # is present, its demonstration without one. What each program shows comes
 # from run.txt in its folder (apps/programs.txt says what it holds).
+#
+# It runs every program of apps/programs.txt, today:
+#   ./run.sh kernel_demo   ./run.sh lcd_demo    ./run.sh paddlelink  ./run.sh fusegrid
+#   ./run.sh chess         ./run.sh golf        ./run.sh lumetrail   ./run.sh paddleduo
+#   ./run.sh rallyon       ./run.sh inkrelay    ./run.sh chomper     ./run.sh heatqueue
+#   ./run.sh heatlog       ./run.sh tribeat     ./run.sh tiltbox     ./run.sh chess online
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/programs.sh
