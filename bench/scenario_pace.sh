@@ -7,8 +7,12 @@
 # with Wi-Fi, or one run with --realtime) runs --speed X (default 1) times
 # 1,000 board ms per wall second; one run with --fast, or without Wi-Fi and
 # without --realtime, runs as fast as it can ("fast"). Each test runs alone,
-# all its processes on the cores given (default: the last core), and the
-# line says "below" where a paced one fell short of its pace.
+# all its processes on the cores given (default: the last core). For a paced
+# scenario the line also gives its boards' own pace (ZOLKA_PACE_REPORT: board
+# time over wall time from when each board began pacing, the slowest board's,
+# so the test's and the processes' start-up are left out) and the wall time
+# its boards fell behind and gave up, all together; it says "below" where the
+# boards' own pace fell short of the stated one by more than 1 %.
 # A figure, not a test: host timing varies with the machine and its load.
 #   bench/scenario_pace.sh [--cores LIST] [--build DIR] [program ...]
 set -euo pipefail
@@ -33,7 +37,7 @@ done < apps/programs.txt
 [[ -f $build/CTestTestfile.cmake ]] || { echo "no tests in $build: build the sim preset first" >&2; exit 1; }
 source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 echo "load: $(uptime | sed 's/.*load average: //'); cores $cores; $(git -C "$source" log -1 --format='%h %s' | cut -c1-60)"
-printf '%-11s %-40s %7s %9s %10s %7s\n' program scenario stated "board ms" "board ms/s" "cpu/s"
+printf '%-11s %-40s %7s %9s %10s %7s %8s %8s\n' program scenario stated "board ms" "board ms/s" "cpu/s" "boards'" "gave up"
 for program in "${programs[@]}"; do
     tests=$(cd "$build" && ctest -N -R "^${program}_scenario:" | sed -n 's/^ *Test *#[0-9]*: //p')
     [[ -n "$tests" ]] || continue
@@ -46,7 +50,7 @@ for program in "${programs[@]}"; do
         if [[ "$command" != *'"--fast"'* && ( -n "${wifi[$program]:-}" || "$command" == *'"--realtime"'* ) ]]; then
             stated=$(awk -v s="${speed:-1}" 'BEGIN { printf "%.0f", s * 1000 }')
         fi
-        out=$( { cd "$build" && /usr/bin/time -f 'TIME %e %U %S' taskset -c "$cores" \
+        out=$( { cd "$build" && ZOLKA_PACE_REPORT=1 /usr/bin/time -f 'TIME %e %U %S' taskset -c "$cores" \
                    ctest -R "^${test}\$" --output-on-failure -V; } 2>&1 | sed "s/^[0-9]*: //") || true
         read -r wall user sys < <(grep -o 'TIME .*' <<<"$out" | tail -1 | cut -d' ' -f2-)
         # A board's time: its board ms when it passed, plus the board time it
@@ -67,9 +71,17 @@ for program in "${programs[@]}"; do
         fi
         pace=$(awk -v b="$board" -v w="$wall" 'BEGIN { printf "%.0f", b / w }')
         cpu=$(awk -v b="$board" -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", (u + s) / (b / 1000) }')
+        # The boards' own pace: the slowest board's; the wall ms they gave up, summed.
+        read -r own gave_up < <(awk '
+            /: paced [0-9]+ board ms in [0-9]+ wall ms/ {
+                match($0, /\([0-9]+ board ms per wall second/); p = substr($0, RSTART + 1, RLENGTH - 1) + 0
+                if (lowest == "" || p < lowest) lowest = p
+                match($0, /gave up [0-9.]+ wall ms/); g += substr($0, RSTART + 8, RLENGTH - 16) }
+            END { if (lowest == "") print "- -"; else printf "%d %.0f\n", lowest, g }' <<<"$out")
         mark=""
-        [[ "$stated" != fast ]] && (( pace < stated )) && mark=" below"
-        printf '%-11s %-40s %7s %9s %10s %7s%s\n' "$program" "${test#*:}" "$stated" "$board" "$pace" "$cpu" "$mark"
+        [[ "$stated" != fast && "$own" != - ]] && (( own * 100 < stated * 99 )) && mark=" below"
+        printf '%-11s %-40s %7s %9s %10s %7s %8s %8s%s\n' "$program" "${test#*:}" "$stated" "$board" "$pace" "$cpu" \
+            "$own" "$gave_up" "$mark"
         total_board=$((total_board + board))
         total_wall=$(awk -v a="$total_wall" -v b="$wall" 'BEGIN { print a + b }')
         if [[ -z "$lowest" ]] || (( pace < lowest )); then lowest=$pace; fi

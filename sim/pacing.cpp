@@ -27,7 +27,9 @@ constexpr uint64_t kMostBehindNs = 5000000;  // wall time a board may fall behin
 
 using Clock = std::chrono::steady_clock;
 Clock::time_point wall_start;
+Clock::time_point pacing_began;
 uint64_t virtual_start_ns = 0;
+uint64_t given_up_ns = 0;
 double speed = 1.0;
 bool paced = false;
 
@@ -147,6 +149,7 @@ void pace()
         // A board that fell behind (the host was busy) goes on from here at
         // the paced rate instead of racing to catch up: a sprint would
         // shorten its waits for the other boards.
+        given_up_ns += static_cast<uint64_t>(wall_elapsed) - virtual_elapsed;
         wall_start += std::chrono::nanoseconds(static_cast<uint64_t>(wall_elapsed) - virtual_elapsed);
     }
 }
@@ -250,6 +253,18 @@ void set_lockstep_chore(void (*new_chore)()) { chore = new_chore; }
 
 void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_ms; }
 
+std::optional<PaceRecord> pace_record()
+{
+    if (!paced) return std::nullopt;
+    PaceRecord record;
+    record.speed = speed;
+    record.board_ns = cpu_now_ns() - virtual_start_ns;
+    record.wall_ns = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - pacing_began).count());
+    record.given_up_ns = given_up_ns;
+    return record;
+}
+
 void pace_to_wall_clock(bool enabled)
 {
     paced = enabled;
@@ -261,6 +276,8 @@ void pace_to_wall_clock(bool enabled)
     // the kernel's default slack (50 us a sleep) the sleeps end when asked.
     prctl(PR_SET_TIMERSLACK, 1UL);
     wall_start = Clock::now();
+    pacing_began = wall_start;
+    given_up_ns = 0;
     virtual_start_ns = cpu_now_ns();
     pacing_timer().arm_in(cpu_cycles_for_ns(kCheckEveryNs));
 }

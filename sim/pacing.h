@@ -11,6 +11,17 @@ namespace sim {
 void pace_to_wall_clock(bool enabled);
 // Board milliseconds per wall-clock millisecond while paced (default 1).
 void set_pacing_speed(double speed);
+// How a paced board has kept its pace since pacing began: the board time it
+// lived and the wall time that took (both from the start of pacing), and the
+// wall time it fell behind by more than it may make up and gave up. Nothing
+// when the board is not paced.
+struct PaceRecord {
+    double speed = 1.0;
+    uint64_t board_ns = 0;
+    uint64_t wall_ns = 0;
+    uint64_t given_up_ns = 0;
+};
+std::optional<PaceRecord> pace_record();
 
 // Boards of one scenario keep step: each board publishes its board time in a
 // table the scenario runner shares with them all, and a board that is more

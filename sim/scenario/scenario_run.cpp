@@ -13,6 +13,7 @@
 #include "board_io.h"
 #include "board_models.h"
 #include "harness.h"
+#include "pacing.h"
 #include "png_file.h"
 #include "scenario/scenario.h"
 #include "screen_text.h"
@@ -312,6 +313,17 @@ bool run_board(const Scenario& scenario, const BoardScript& script, const std::s
         }
     }
     std::printf("[%.3f ms] %s: all %u steps passed\n", board_ms(), script.name.c_str(), number);
+    // For bench/scenario_pace.sh: how well a paced board kept its pace, apart
+    // from the time its process took to start. Asked for by the environment,
+    // as the figures differ from run to run and the log otherwise does not.
+    if (std::getenv("ZOLKA_PACE_REPORT") != nullptr) {
+        if (const std::optional<PaceRecord> record = pace_record(); record && record->wall_ns > 0) {
+            std::printf("[%.3f ms] %s: paced %.0f board ms in %.0f wall ms (%.0f board ms per wall second, "
+                        "stated %.0f); gave up %.1f wall ms behind\n",
+                        board_ms(), script.name.c_str(), record->board_ns / 1e6, record->wall_ns / 1e6,
+                        record->board_ns * 1e3 / record->wall_ns, record->speed * 1000, record->given_up_ns / 1e6);
+        }
+    }
     return true;
 }
 
