@@ -27,8 +27,12 @@ constexpr uint64_t kMostBehindNs = 5000000;  // wall time a board may fall behin
 
 using Clock = std::chrono::steady_clock;
 Clock::time_point wall_start;
-Clock::time_point pacing_began;
 uint64_t virtual_start_ns = 0;
+// What pace_record() reports, counted from the board's first check of its
+// pace, so that the process's set-up before its clock first ran is left out.
+bool record_started = false;
+Clock::time_point record_wall_start;
+uint64_t record_board_start_ns = 0;
 uint64_t given_up_ns = 0;
 double speed = 1.0;
 bool paced = false;
@@ -141,6 +145,12 @@ void leave_lockstep()
 
 void pace()
 {
+    const bool counted = record_started;
+    if (!record_started) {
+        record_started = true;
+        record_wall_start = Clock::now();
+        record_board_start_ns = cpu_now_ns();
+    }
     const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
     const auto wall_elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count();
     if (virtual_elapsed > static_cast<uint64_t>(wall_elapsed)) {
@@ -149,7 +159,7 @@ void pace()
         // A board that fell behind (the host was busy) goes on from here at
         // the paced rate instead of racing to catch up: a sprint would
         // shorten its waits for the other boards.
-        given_up_ns += static_cast<uint64_t>(wall_elapsed) - virtual_elapsed;
+        if (counted) given_up_ns += static_cast<uint64_t>(wall_elapsed) - virtual_elapsed;
         wall_start += std::chrono::nanoseconds(static_cast<uint64_t>(wall_elapsed) - virtual_elapsed);
     }
 }
@@ -255,12 +265,12 @@ void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_m
 
 std::optional<PaceRecord> pace_record()
 {
-    if (!paced) return std::nullopt;
+    if (!paced || !record_started) return std::nullopt;
     PaceRecord record;
     record.speed = speed;
-    record.board_ns = cpu_now_ns() - virtual_start_ns;
+    record.board_ns = cpu_now_ns() - record_board_start_ns;
     record.wall_ns = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - pacing_began).count());
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - record_wall_start).count());
     record.given_up_ns = given_up_ns;
     return record;
 }
@@ -276,7 +286,7 @@ void pace_to_wall_clock(bool enabled)
     // the kernel's default slack (50 us a sleep) the sleeps end when asked.
     prctl(PR_SET_TIMERSLACK, 1UL);
     wall_start = Clock::now();
-    pacing_began = wall_start;
+    record_started = false;
     given_up_ns = 0;
     virtual_start_ns = cpu_now_ns();
     pacing_timer().arm_in(cpu_cycles_for_ns(kCheckEveryNs));

@@ -11,9 +11,10 @@ namespace sim {
 void pace_to_wall_clock(bool enabled);
 // Board milliseconds per wall-clock millisecond while paced (default 1).
 void set_pacing_speed(double speed);
-// How a paced board has kept its pace since pacing began: the board time it
-// lived and the wall time that took (both from the start of pacing), and the
-// wall time it fell behind by more than it may make up and gave up. Nothing
+// How a paced board has kept its pace: the board time it lived and the wall
+// time that took, both from its first check of its pace (its clock's first
+// board millisecond: the process's set-up before is left out), and the wall
+// time it fell behind by more than it may make up and gave up since. Nothing
 // when the board is not paced.
 struct PaceRecord {
     double speed = 1.0;
