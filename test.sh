@@ -19,6 +19,6 @@ configure_preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 
 ctest --preset msp432 -j "$jobs"
-ctest --preset qemu
+ctest --preset qemu -j "$jobs"
 ctest --preset fuzz -j "$jobs"
 ctest --preset sim -j "$jobs"
