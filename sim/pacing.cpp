@@ -248,9 +248,11 @@ bool count_loopback_sends_in(int fd)
     return true;
 }
 
-void count_loopback_send()
+void count_loopback_send() { count_loopback_sends(1); }
+
+void count_loopback_sends(uint32_t sends)
 {
-    if (sends_table != nullptr) sends_table->loopback_sends.fetch_add(1, std::memory_order_release);
+    if (sends_table != nullptr) sends_table->loopback_sends.fetch_add(sends, std::memory_order_release);
 }
 
 std::optional<uint32_t> loopback_sends()

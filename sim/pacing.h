@@ -78,6 +78,7 @@ void set_lockstep_chore(void (*chore)());
 bool count_loopback_sends_in(int fd);
 // After each send on the loopback air (nothing outside a run with a table).
 void count_loopback_send();
+void count_loopback_sends(uint32_t sends);
 // The count so far, as a board of the run sees it; nothing outside such a run.
 std::optional<uint32_t> loopback_sends();
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "network/built_in_network.h"
 #include "network/loopback_air.h"
@@ -64,17 +65,24 @@ std::chrono::nanoseconds sending_time(const FloodPlan& plan, std::chrono::nanose
     const Clock::time_point start = Clock::now();
     uint64_t sent = 0;
     uint64_t skipped = 0;   // datagrams given up after a hold-up, never sent
+    std::vector<LoopbackAir::Outgoing> batch;
     while (!flood_ended) {
         const std::chrono::nanoseconds sending = sending_time(plan, Clock::now() - start);
         const uint64_t due = static_cast<uint64_t>(sending.count()) * plan.per_second / 1'000'000'000u;
         const uint64_t most_behind = static_cast<uint64_t>(plan.per_second) * kMostBehind.count() / 1000u;
         if (due > sent + skipped + most_behind) skipped = due - sent - most_behind;
-        while (sent + skipped < due && !flood_ended) {
+        // What is due goes in one call; each datagram is counted once sent,
+        // so a board that sees the count move finds it on its socket.
+        batch.clear();
+        for (uint64_t next = sent; next + skipped < due; ++next) {
             const size_t length = random.next() % (kLongestFloodDatagram + 1);
             const size_t offset = random.next() % kPoolBytes;
-            air.send(plan.to[sent % plan.to.size()], kAirPort, pool.data() + offset, length);
-            count_loopback_send();
-            ++sent;
+            batch.push_back(LoopbackAir::Outgoing{plan.to[next % plan.to.size()], pool.data() + offset, length});
+        }
+        if (!flood_ended && !batch.empty()) {
+            air.send_to_air(batch);
+            count_loopback_sends(static_cast<uint32_t>(batch.size()));
+            sent += batch.size();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
