@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <vector>
 
 #include "host_threads.h"
@@ -51,6 +52,22 @@ namespace {
 constexpr uint32_t kThreadModePriority = 8;  // below every configurable priority (0..7)
 constexpr uint32_t kMaxNesting = 16;
 
+// Nanoseconds per cycle at a clock rate, as the reduced fraction
+// numerator / denominator of 10^9 / hz, so that cycles * 10^9 / hz is worked
+// out in 64 bits for any span of up to `most_cycles` cycles.
+struct NsPerCycle {
+    uint64_t numerator;
+    uint64_t denominator;
+    uint64_t most_cycles;
+};
+
+constexpr NsPerCycle ns_per_cycle_at(uint32_t hz)
+{
+    const uint64_t common = std::gcd(uint64_t{1000000000u}, uint64_t{hz});
+    const uint64_t numerator = 1000000000u / common;
+    return {numerator, hz / common, UINT64_MAX / numerator};
+}
+
 struct CpuState {
     std::array<bool, kExceptionCount> pending{};
     uint64_t pending_bits = 0;    // bit e set when pending[e] is: services look at these only
@@ -63,6 +80,7 @@ struct CpuState {
     uint32_t vtor = 0;
     uint32_t default_handler = 0;
     uint32_t mclk_hz = 3000000;
+    NsPerCycle ns_per_cycle = ns_per_cycle_at(3000000);
     uint64_t anchor_cycles = 0;
     uint64_t anchor_ns = 0;
 };
@@ -70,13 +88,17 @@ struct CpuState {
 CpuState cpu;
 bool frozen = true;
 uint64_t held_cycles = 0;   // the counter while frozen, and during a switch of host stacks
-// Never destroyed: a timer that is itself a static object (the LED watch's)
-// may be destroyed after this list would be, and takes itself off it then.
-std::vector<Timer*>& timers()
+// The armed timers in the order they fire: the earliest due first, ties in
+// the order the timers were made. Few are armed at once, so a timer finds its
+// place by a walk from the front. Never destroyed: a timer that is itself a
+// static object (the LED watch's) may be destroyed after this list would be,
+// and takes itself off it then.
+std::vector<Timer*>& armed_timers()
 {
-    static std::vector<Timer*>* all = new std::vector<Timer*>;
-    return *all;
+    static std::vector<Timer*>* armed = new std::vector<Timer*>;
+    return *armed;
 }
+uint64_t timers_made = 0;
 
 const char* exception_name(uint32_t e)
 {
@@ -148,11 +170,8 @@ uint32_t most_urgent_pending()
 void recompute_next_due()
 {
     if (frozen) return;
-    uint64_t next = kNever;
-    for (const Timer* t : timers()) {
-        next = std::min(next, t->due());
-    }
-    sim_next_due = next;
+    const std::vector<Timer*>& armed = armed_timers();
+    sim_next_due = armed.empty() ? kNever : armed.front()->due();
 }
 
 void take_exception(uint32_t e)
@@ -202,36 +221,54 @@ void dispatch()
 
 // ---- Timers -------------------------------------------------------------------
 
-Timer::Timer(std::function<void()> action) : action_(std::move(action)) { timers().push_back(this); }
+Timer::Timer(std::function<void()> action) : action_(std::move(action)), order_(timers_made++) {}
 
-Timer::~Timer()
+Timer::~Timer() { leave_queue(); }
+
+bool Timer::fires_before(const Timer& other) const
 {
-    auto& all = timers();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    return due_ < other.due_ || (due_ == other.due_ && order_ < other.order_);
+}
+
+void Timer::join_queue()
+{
+    std::vector<Timer*>& armed = armed_timers();
+    auto place = armed.begin();
+    while (place != armed.end() && !fires_before(**place)) ++place;
+    armed.insert(place, this);
+}
+
+void Timer::leave_queue()
+{
+    if (due_ == kNever) return;
+    std::vector<Timer*>& armed = armed_timers();
+    armed.erase(std::find(armed.begin(), armed.end(), this));
 }
 
 void Timer::arm_at(uint64_t cycle)
 {
+    leave_queue();
     due_ = cycle;
+    if (due_ != kNever) join_queue();
     if (!frozen) sim_next_due = std::min(sim_next_due, due_);
 }
 
 void Timer::arm_in(uint64_t cycles) { arm_at(cpu_cycles() + cycles); }
 
-void Timer::cancel() { due_ = kNever; }
+void Timer::cancel()
+{
+    leave_queue();
+    due_ = kNever;
+}
 
+// Due timers fire one at a time, in their order; an action may arm timers
+// that are due at once.
 void fire_due_timers()
 {
-    for (;;) {
-        Timer* next = nullptr;
-        for (Timer* t : timers()) {
-            if (t->due_ <= running_cycles && (next == nullptr || t->due_ < next->due_)) {
-                next = t;
-            }
-        }
-        if (next == nullptr) {
-            return;
-        }
+    std::vector<Timer*>& armed = armed_timers();
+    while (!armed.empty() && armed.front()->due_ <= running_cycles) {
+        Timer* next = armed.front();
+        armed.erase(armed.begin());
         next->due_ = kNever;
         next->action_();
     }
@@ -272,8 +309,13 @@ void cpu_counter_to_register()
 
 uint64_t cpu_now_ns()
 {
-    const unsigned __int128 elapsed = cpu_cycles() - cpu.anchor_cycles;
-    return cpu.anchor_ns + static_cast<uint64_t>(elapsed * 1000000000u / cpu.mclk_hz);
+    const uint64_t elapsed = cpu_cycles() - cpu.anchor_cycles;
+    const NsPerCycle& rate = cpu.ns_per_cycle;
+    if (elapsed <= rate.most_cycles) {
+        return cpu.anchor_ns + elapsed * rate.numerator / rate.denominator;
+    }
+    const unsigned __int128 wide = elapsed;
+    return cpu.anchor_ns + static_cast<uint64_t>(wide * 1000000000u / cpu.mclk_hz);
 }
 
 uint32_t cpu_mclk_hz() { return cpu.mclk_hz; }
@@ -286,6 +328,7 @@ void cpu_set_mclk_hz(uint32_t hz)
     cpu.anchor_ns = cpu_now_ns();
     cpu.anchor_cycles = cpu_cycles();
     cpu.mclk_hz = hz;
+    cpu.ns_per_cycle = ns_per_cycle_at(hz);
 }
 
 uint64_t cpu_cycles_for_ns(uint64_t ns)
@@ -371,7 +414,7 @@ void cpu_return_to_thread_mode()
 
 void cpu_reset(uint32_t flash_vector_table)
 {
-    for (Timer* t : timers()) t->cancel();
+    while (!armed_timers().empty()) armed_timers().front()->cancel();
     const uint32_t default_handler = cpu.default_handler;
     cpu = CpuState{};
     cpu.default_handler = default_handler;

@@ -45,8 +45,12 @@ public:
 
 private:
     friend void fire_due_timers();
+    bool fires_before(const Timer& other) const;
+    void join_queue();
+    void leave_queue();
     std::function<void()> action_;
     uint64_t due_ = kNever;
+    uint64_t order_;   // how many timers were made before it: ties fire in this order
 };
 
 // Time. While the harness (test code, which is instrumented too) has the
