@@ -46,13 +46,16 @@ void ClockSystem::reset()
     reset_registers();
     hfxt_enabled_ = false;
     hfxt_stable_at_ns_ = 0;
+    hfxt_settled_ = false;
+    smclk_hz_ = 0;
 }
 
 bool ClockSystem::unlocked() const { return value(KEY) == kKey; }
 
 bool ClockSystem::hfxt_running() const
 {
-    return hfxt_enabled_ && cpu_now_ns() >= hfxt_stable_at_ns_;
+    if (hfxt_enabled_ && !hfxt_settled_) hfxt_settled_ = cpu_now_ns() >= hfxt_stable_at_ns_;
+    return hfxt_enabled_ && hfxt_settled_;
 }
 
 uint32_t ClockSystem::ifg() const
@@ -81,14 +84,17 @@ uint32_t ClockSystem::hsmclk_hz() const
     const uint32_t ctl1 = value(CTL1);
     return source_hz((ctl1 >> 4) & 0x7u) >> ((ctl1 >> 20) & 0x7u);
 }
-uint32_t ClockSystem::smclk_hz() const
+uint32_t ClockSystem::work_out_smclk_hz() const
 {
     const uint32_t ctl1 = value(CTL1);
-    return source_hz((ctl1 >> 4) & 0x7u) >> ((ctl1 >> 28) & 0x7u);
+    const uint32_t hz = source_hz((ctl1 >> 4) & 0x7u) >> ((ctl1 >> 28) & 0x7u);
+    if (!hfxt_enabled_ || hfxt_running()) smclk_hz_ = hz;
+    return hz;
 }
 
 void ClockSystem::clocks_changed()
 {
+    smclk_hz_ = 0;
     const uint32_t hz = mclk_hz();
     if (hz != cpu_mclk_hz()) {
         cpu_set_mclk_hz(hz);
@@ -131,6 +137,7 @@ void ClockSystem::write_control_2(const Register& r, uint32_t v, uint32_t)
     }
     if (enable && !hfxt_enabled_) {
         hfxt_stable_at_ns_ = cpu_now_ns() + kHfxtSettleNs;
+        hfxt_settled_ = false;
         settle_timer_.arm_in(cpu_cycles_for_ns(kHfxtSettleNs) + 1);
     }
     hfxt_enabled_ = enable;

@@ -17,7 +17,9 @@ public:
 
     uint32_t mclk_hz() const;
     uint32_t hsmclk_hz() const;
-    uint32_t smclk_hz() const;
+    // SMCLK drives the serial ports' bit clocks, read for every byte: kept
+    // once worked out, until the clocks change.
+    uint32_t smclk_hz() const { return smclk_hz_ != 0 ? smclk_hz_ : work_out_smclk_hz(); }
     // Called whenever MCLK changes, with the new frequency.
     void on_mclk_change(std::function<void(uint32_t)> hook) { mclk_hook_ = std::move(hook); }
 
@@ -41,6 +43,7 @@ private:
     // Registers behind the key take a write only while it is unlocked.
     bool take_locked_write(const Register& r);
     uint32_t source_hz(uint32_t select) const;
+    uint32_t work_out_smclk_hz() const;
     uint32_t ifg() const;
     void clocks_changed();
     bool unlocked() const;
@@ -48,6 +51,13 @@ private:
 
     uint64_t hfxt_stable_at_ns_ = 0;
     bool hfxt_enabled_ = false;
+    // Set once the enabled crystal is seen to have settled: from then on it
+    // runs until it is disabled, and time need not be read to know that.
+    mutable bool hfxt_settled_ = false;
+    // SMCLK as last worked out, 0 when not known. Forgotten on a reset and
+    // whenever the clocks change; not kept while the crystal settles, since
+    // SMCLK may then change with time alone.
+    mutable uint32_t smclk_hz_ = 0;
     std::function<void(uint32_t)> mclk_hook_;
     Timer settle_timer_;
 };

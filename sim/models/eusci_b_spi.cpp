@@ -58,20 +58,19 @@ void EusciBSpi::reset()
     update_irq();
 }
 
-uint32_t EusciBSpi::bit_rate_hz() const
-{
-    if (ctlw0_ & kSwrst) return 0;
-    const uint32_t source = (ctlw0_ & kSsel) == 0x40 ? kAclkHz : clock_.smclk_hz();
-    return source / (brw_ == 0 ? 1u : brw_);
-}
+uint32_t EusciBSpi::bit_rate_hz() const { return (ctlw0_ & kSwrst) ? 0 : rate().bit_rate_hz; }
 
-uint64_t EusciBSpi::cycles_per_byte() const
+const EusciBSpi::Rate& EusciBSpi::rate() const
 {
     const uint32_t source = (ctlw0_ & kSsel) == 0x40 ? kAclkHz : clock_.smclk_hz();
-    const uint64_t divider = brw_ == 0 ? 1u : brw_;
-    // Eight bit clocks of `divider` source clocks each, in processor cycles, rounded up.
-    const uint64_t numerator = 8u * divider * cpu_mclk_hz();
-    return (numerator + source - 1) / source;
+    const uint32_t mclk = cpu_mclk_hz();
+    const uint16_t divider = brw_ == 0 ? 1u : brw_;
+    if (source != rate_.source_hz || mclk != rate_.mclk_hz || divider != rate_.divider) {
+        // Eight bit clocks of `divider` source clocks each, in processor cycles, rounded up.
+        const uint64_t numerator = 8u * uint64_t{divider} * mclk;
+        rate_ = {source, mclk, divider, source / divider, (numerator + source - 1) / source};
+    }
+    return rate_;
 }
 
 void EusciBSpi::chip_select(uint32_t target, bool selected)
@@ -101,6 +100,7 @@ void EusciBSpi::start_shift(uint8_t byte)
         log("%s: %d chip selects are low at once; the byte goes to all of them and their replies collide",
             name().c_str(), selected_count);
     }
+    const Rate& rate = this->rate();   // no target's exchange changes the clocks
     uint8_t reply = 0xFF;   // nothing drives the data-in line: it floats high
     for (size_t i = 0; i < wiring_.size(); ++i) {
         if (!wiring_state_[i].selected) continue;
@@ -114,13 +114,13 @@ void EusciBSpi::start_shift(uint8_t byte)
         }
         reply = static_cast<uint8_t>(reply & t->exchange(byte));
         ++s.bytes;
-        s.last_bit_rate_hz = bit_rate_hz();
+        s.last_bit_rate_hz = rate.bit_rate_hz;
     }
     shifting_ = reply;
     ++bytes_total_;
     shift_started_ns_ = cpu_now_ns();
     ifg_ |= kTxIfg;   // the byte moved into the shift register: the buffer is free again
-    shift_done_.arm_in(cycles_per_byte());
+    shift_done_.arm_in(rate.cycles_per_byte);
     update_irq();
 }
 

@@ -62,9 +62,19 @@ private:
     void write_transmit(const Register& r, uint32_t value, uint32_t size);
     void write_enable(const Register& r, uint32_t value, uint32_t size);
     void write_flags(const Register& r, uint32_t value, uint32_t size);
+    // The bit clock and the processor cycles a byte takes, with the clock
+    // rates and divider they were worked out for.
+    struct Rate {
+        uint32_t source_hz = 0;   // 0: nothing worked out yet
+        uint32_t mclk_hz = 0;
+        uint16_t divider = 0;
+        uint32_t bit_rate_hz = 0;
+        uint64_t cycles_per_byte = 0;
+    };
     void start_shift(uint8_t byte);
     void finish_shift();
-    uint64_t cycles_per_byte() const;
+    // Worked out afresh only when the source clock, MCLK or BRW has changed.
+    const Rate& rate() const;
     void update_irq();
 
     const ClockSystem& clock_;
@@ -80,6 +90,7 @@ private:
     uint64_t bytes_total_ = 0;
     uint64_t shift_started_ns_ = 0;
     uint64_t last_byte_ns_ = 0;
+    mutable Rate rate_;
     Timer shift_done_;
 };
 
