@@ -33,19 +33,39 @@ std::unordered_map<uint32_t, PageModels>& pages()
 uint32_t cached_page = UINT32_MAX;
 const PageModels* cached_models = nullptr;
 
+// The model the latest access went to, tried before any page: firmware
+// tends to stay on one part. Kept only while no two register blocks
+// overlap, so that an access within its block can be no other model's.
+Peripheral* latest_model = nullptr;
+bool blocks_overlap = false;
+
+bool within(const Peripheral* p, uint32_t address, uint32_t size)
+{
+    return address >= p->base() && address + size <= p->base() + p->size();
+}
+
 void map_pages()
 {
     pages().clear();
+    blocks_overlap = false;
     for (Peripheral* p : attached()) {
         if (p->size() == 0) continue;
         const uint32_t last = (p->base() + (p->size() - 1u)) >> kPageShift;
-        for (uint32_t page = p->base() >> kPageShift; page <= last; ++page) pages()[page].push_back(p);
+        for (uint32_t page = p->base() >> kPageShift; page <= last; ++page) {
+            for (const Peripheral* other : pages()[page]) {
+                blocks_overlap = blocks_overlap || (p->base() < other->base() + other->size() &&
+                                                    other->base() < p->base() + p->size());
+            }
+            pages()[page].push_back(p);
+        }
     }
     cached_page = UINT32_MAX;
     cached_models = nullptr;
+    latest_model = nullptr;
 }
 
-Peripheral* decode(uint32_t address, uint32_t size)
+// Out of line, so that the test of the latest model inlines into every access.
+[[gnu::noinline]] Peripheral* decode_by_page(uint32_t address, uint32_t size)
 {
     const uint32_t page = address >> kPageShift;
     if (page != cached_page) {
@@ -55,11 +75,18 @@ Peripheral* decode(uint32_t address, uint32_t size)
     }
     if (cached_models == nullptr) return nullptr;
     for (Peripheral* p : *cached_models) {
-        if (address >= p->base() && address + size <= p->base() + p->size()) {
+        if (within(p, address, size)) {
+            if (!blocks_overlap) latest_model = p;
             return p;
         }
     }
     return nullptr;
+}
+
+Peripheral* decode(uint32_t address, uint32_t size)
+{
+    if (latest_model != nullptr && within(latest_model, address, size)) return latest_model;
+    return decode_by_page(address, size);
 }
 
 } // namespace
