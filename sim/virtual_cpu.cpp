@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
-#include <vector>
 
 #include "host_threads.h"
 #include "sim_log.h"
@@ -88,16 +87,15 @@ struct CpuState {
 CpuState cpu;
 bool frozen = true;
 uint64_t held_cycles = 0;   // the counter while frozen, and during a switch of host stacks
-// The armed timers in the order they fire: the earliest due first, ties in
-// the order the timers were made. Few are armed at once, so a timer finds its
-// place by a walk from the front. Never destroyed: a timer that is itself a
-// static object (the LED watch's) may be destroyed after this list would be,
-// and takes itself off it then.
-std::vector<Timer*>& armed_timers()
-{
-    static std::vector<Timer*>* armed = new std::vector<Timer*>;
-    return *armed;
-}
+// The armed timers, the next to fire last: the earliest due fires first,
+// ties in the order the timers were made. Few are armed at once, and a
+// timer armed afresh is most often the next to fire, so a timer finds its
+// place by a walk from the end. A plain array, which needs no construction
+// or destruction: timers that are static objects (the harness's) use it
+// before and after main.
+constexpr size_t kMostArmed = 64;
+std::array<Timer*, kMostArmed> armed_timers{};
+size_t armed_count = 0;
 uint64_t timers_made = 0;
 
 const char* exception_name(uint32_t e)
@@ -170,8 +168,7 @@ uint32_t most_urgent_pending()
 void recompute_next_due()
 {
     if (frozen) return;
-    const std::vector<Timer*>& armed = armed_timers();
-    sim_next_due = armed.empty() ? kNever : armed.front()->due();
+    sim_next_due = armed_count == 0 ? kNever : armed_timers[armed_count - 1]->due();
 }
 
 void take_exception(uint32_t e)
@@ -232,17 +229,23 @@ bool Timer::fires_before(const Timer& other) const
 
 void Timer::join_queue()
 {
-    std::vector<Timer*>& armed = armed_timers();
-    auto place = armed.begin();
-    while (place != armed.end() && !fires_before(**place)) ++place;
-    armed.insert(place, this);
+    if (armed_count == kMostArmed) fatal("more than %zu timers armed at once", kMostArmed);
+    size_t place = armed_count;
+    while (place > 0 && armed_timers[place - 1]->fires_before(*this)) {
+        armed_timers[place] = armed_timers[place - 1];
+        --place;
+    }
+    armed_timers[place] = this;
+    ++armed_count;
 }
 
 void Timer::leave_queue()
 {
     if (due_ == kNever) return;
-    std::vector<Timer*>& armed = armed_timers();
-    armed.erase(std::find(armed.begin(), armed.end(), this));
+    size_t place = armed_count - 1;
+    while (armed_timers[place] != this) --place;
+    std::copy(armed_timers.begin() + place + 1, armed_timers.begin() + armed_count, armed_timers.begin() + place);
+    --armed_count;
 }
 
 void Timer::arm_at(uint64_t cycle)
@@ -265,10 +268,8 @@ void Timer::cancel()
 // that are due at once.
 void fire_due_timers()
 {
-    std::vector<Timer*>& armed = armed_timers();
-    while (!armed.empty() && armed.front()->due_ <= running_cycles) {
-        Timer* next = armed.front();
-        armed.erase(armed.begin());
+    while (armed_count > 0 && armed_timers[armed_count - 1]->due_ <= running_cycles) {
+        Timer* next = armed_timers[--armed_count];
         next->due_ = kNever;
         next->action_();
     }
@@ -414,7 +415,7 @@ void cpu_return_to_thread_mode()
 
 void cpu_reset(uint32_t flash_vector_table)
 {
-    while (!armed_timers().empty()) armed_timers().front()->cancel();
+    while (armed_count > 0) armed_timers[armed_count - 1]->cancel();
     const uint32_t default_handler = cpu.default_handler;
     cpu = CpuState{};
     cpu.default_handler = default_handler;

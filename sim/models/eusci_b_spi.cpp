@@ -51,6 +51,7 @@ void EusciBSpi::reset()
     shifting_to_ = -1;
     overrun_ = false;
     bytes_total_ = 0;
+    irq_high_ = true;
     for (size_t i = 0; i < wiring_.size(); ++i) {
         wiring_[i].target->reset();
         wiring_state_[i] = TargetState{};
@@ -106,11 +107,15 @@ void EusciBSpi::start_shift(uint8_t byte)
         if (!wiring_state_[i].selected) continue;
         TargetState& s = wiring_state_[i];
         SpiTarget* t = wiring_[i].target;
-        if (!s.format_reported &&
-            !t->accepts_format((ctlw0_ & kCkpl) != 0, (ctlw0_ & kCkph) != 0, (ctlw0_ & kMsb) != 0)) {
-            s.format_reported = true;
-            log("%s: the part on %s cannot follow this clock polarity, phase or bit order (CTLW0 0x%04x)",
-                name().c_str(), wiring_[i].select_line, ctlw0_);
+        const int32_t format = ctlw0_ & (kCkpl | kCkph | kMsb);
+        if (!s.format_reported && format != s.format_accepted) {
+            if (t->accepts_format((ctlw0_ & kCkpl) != 0, (ctlw0_ & kCkph) != 0, (ctlw0_ & kMsb) != 0)) {
+                s.format_accepted = format;
+            } else {
+                s.format_reported = true;
+                log("%s: the part on %s cannot follow this clock polarity, phase or bit order (CTLW0 0x%04x)",
+                    name().c_str(), wiring_[i].select_line, ctlw0_);
+            }
         }
         reply = static_cast<uint8_t>(reply & t->exchange(byte));
         ++s.bytes;
@@ -139,7 +144,14 @@ void EusciBSpi::finish_shift()
     update_irq();
 }
 
-void EusciBSpi::update_irq() { cpu_set_irq_line(irq(), (ie_ & ifg_ & (kRxIfg | kTxIfg)) != 0); }
+// A line that stays low is left alone; a high level goes to the CPU every
+// time, since it pends the interrupt again.
+void EusciBSpi::update_irq()
+{
+    const bool high = (ie_ & ifg_ & (kRxIfg | kTxIfg)) != 0;
+    if (high || irq_high_) cpu_set_irq_line(irq(), high);
+    irq_high_ = high;
+}
 
 uint32_t EusciBSpi::read_control_0(const Register&, uint32_t) { return ctlw0_; }
 uint32_t EusciBSpi::read_bit_rate(const Register&, uint32_t) { return brw_; }

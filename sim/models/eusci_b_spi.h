@@ -47,6 +47,7 @@ private:
         uint64_t bytes = 0;
         uint32_t last_bit_rate_hz = 0;
         bool format_reported = false;
+        int32_t format_accepted = -1;   // the CTLW0 format bits the part last took, -1 before any
     };
     static const Register kRegisters[8];
     uint32_t read_control_0(const Register& r, uint32_t size);
@@ -87,6 +88,7 @@ private:
     uint8_t shifting_ = 0;
     int32_t shifting_to_ = -1;   // the target selected when the byte started, or -1
     bool overrun_ = false;
+    bool irq_high_ = true;   // the level last given to the interrupt line (high: give the next level in any case)
     uint64_t bytes_total_ = 0;
     uint64_t shift_started_ns_ = 0;
     uint64_t last_byte_ns_ = 0;
