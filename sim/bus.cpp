@@ -128,8 +128,9 @@ extern "C" uint32_t sim_bus_read(uint32_t address, uint32_t size)
     if (p == nullptr) {
         fatal("the firmware read %u bytes at 0x%08x, where no register is modelled", size, address);
     }
+    if (!tracing) return p->read(address - p->base(), size);   // the model's read ends the access
     const uint32_t value = p->read(address - p->base(), size);
-    if (tracing) trace_log.push_back({cpu_cycles(), address, value, static_cast<uint8_t>(size), false});
+    trace_log.push_back({cpu_cycles(), address, value, static_cast<uint8_t>(size), false});
     return value;
 }
 
