@@ -116,26 +116,24 @@ protected:
     const Register& at(uint32_t offset) const { return find(offset, 0, "used"); }
 
 private:
-    static constexpr uint16_t kNone = UINT16_MAX;
-
     RegisterTable(const Placement& place, const Register* table, std::size_t count)
-        : Peripheral(place), table_(table), count_(count), values_(count, 0), by_offset_(place.size, kNone)
+        : Peripheral(place), table_(table), count_(count), values_(count, 0), by_offset_(place.size, nullptr)
     {
         for (std::size_t i = 0; i < count; ++i) {
-            if (table[i].offset >= place.size || by_offset_[table[i].offset] != kNone) {
+            if (table[i].offset >= place.size || by_offset_[table[i].offset] != nullptr) {
                 fatal("%s: register %s at offset 0x%03x lies outside the block or over another", name().c_str(),
                       table[i].name, table[i].offset);
             }
-            by_offset_[table[i].offset] = static_cast<uint16_t>(i);
+            by_offset_[table[i].offset] = &table[i];
         }
     }
 
     // The register at an offset, checked against the access's size (0: any).
     const Register& find(uint32_t offset, uint32_t size, const char* access) const
     {
-        const uint16_t i = offset < by_offset_.size() ? by_offset_[offset] : kNone;
-        if (i == kNone) unknown_register(access, offset);
-        const Register& r = table_[i];
+        const Register* found = offset < by_offset_.size() ? by_offset_[offset] : nullptr;
+        if (found == nullptr) unknown_register(access, offset);
+        const Register& r = *found;
         if (size != 0 && (r.sizes & size) == 0) {
             fatal("the firmware %s %s of %s in a %u-byte access, a size it does not take", access, r.name,
                   name().c_str(), size);
@@ -147,7 +145,7 @@ private:
     const Register* table_;
     std::size_t count_;
     std::vector<uint32_t> values_;
-    std::vector<uint16_t> by_offset_;   // the register at each offset of the block
+    std::vector<const Register*> by_offset_;   // the register at each offset of the block, or null
 };
 
 } // namespace sim
