@@ -49,6 +49,8 @@ void EusciBSpi::reset()
     busy_ = false;
     tx_pending_ = false;
     shifting_to_ = -1;
+    selected_count_ = 0;
+    highest_selected_ = -1;
     overrun_ = false;
     bytes_total_ = 0;
     irq_high_ = true;
@@ -83,23 +85,24 @@ void EusciBSpi::chip_select(uint32_t target, bool selected)
             wiring_[target].select_line);
     }
     s.selected = selected;
+    selected_count_ = 0;
+    highest_selected_ = -1;
+    for (size_t i = 0; i < wiring_.size(); ++i) {
+        if (wiring_state_[i].selected) {
+            ++selected_count_;
+            highest_selected_ = static_cast<int32_t>(i);
+        }
+    }
     wiring_[target].target->select(selected);
 }
 
 void EusciBSpi::start_shift(uint8_t byte)
 {
     busy_ = true;
-    shifting_to_ = -1;
-    int32_t selected_count = 0;
-    for (size_t i = 0; i < wiring_.size(); ++i) {
-        if (wiring_state_[i].selected) {
-            ++selected_count;
-            shifting_to_ = static_cast<int32_t>(i);
-        }
-    }
-    if (selected_count > 1) {
+    shifting_to_ = highest_selected_;
+    if (selected_count_ > 1) {
         log("%s: %d chip selects are low at once; the byte goes to all of them and their replies collide",
-            name().c_str(), selected_count);
+            name().c_str(), selected_count_);
     }
     const Rate& rate = this->rate();   // no target's exchange changes the clocks
     uint8_t reply = 0xFF;   // nothing drives the data-in line: it floats high

@@ -87,6 +87,9 @@ private:
     uint8_t tx_byte_ = 0;
     uint8_t shifting_ = 0;
     int32_t shifting_to_ = -1;   // the target selected when the byte started, or -1
+    // The chip selects low now, and the last of them as wired (-1: none), kept by chip_select().
+    int32_t selected_count_ = 0;
+    int32_t highest_selected_ = -1;
     bool overrun_ = false;
     bool irq_high_ = true;   // the level last given to the interrupt line (high: give the next level in any case)
     uint64_t bytes_total_ = 0;
