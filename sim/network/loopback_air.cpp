@@ -99,8 +99,6 @@ void LoopbackAir::release()
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     address_ = 0;
-    taken_.clear();
-    next_taken_ = 0;
 }
 
 bool LoopbackAir::send(uint32_t to_network_address, uint16_t port, const uint8_t* bytes, size_t length)
@@ -141,42 +139,18 @@ size_t LoopbackAir::send_to_air(const std::vector<Outgoing>& datagrams)
 bool LoopbackAir::receive(Datagram& out)
 {
     if (fd_ < 0) return false;
-    if (next_taken_ == taken_.size()) {
-        // Everything taken was handed out: take what has arrived since, up
-        // to a batch, in one call.
-        constexpr unsigned kBatch = 32;
-        if (batch_messages_.empty()) {
-            batch_bytes_.resize(size_t(kBatch) * kLongestDatagram);
-            batch_messages_.resize(kBatch);
-            batch_parts_.resize(kBatch);
-            batch_senders_.resize(kBatch);
-        }
-        for (unsigned i = 0; i < kBatch; ++i) {
-            batch_parts_[i] = iovec{batch_bytes_.data() + size_t(i) * kLongestDatagram, kLongestDatagram};
-            batch_messages_[i] = mmsghdr{};
-            batch_messages_[i].msg_hdr.msg_iov = &batch_parts_[i];
-            batch_messages_[i].msg_hdr.msg_iovlen = 1;
-            batch_messages_[i].msg_hdr.msg_name = &batch_senders_[i];
-            batch_messages_[i].msg_hdr.msg_namelen = sizeof batch_senders_[i];
-        }
-        taken_.clear();
-        next_taken_ = 0;
-        const int n = recvmmsg(fd_, batch_messages_.data(), kBatch, MSG_DONTWAIT, nullptr);
-        if (n <= 0) return false;
-        for (int i = 0; i < n; ++i) {
-            taken_.push_back(Taken{ntohl(batch_senders_[i].sin_addr.s_addr), ntohs(batch_senders_[i].sin_port),
-                                   batch_messages_[i].msg_len});
-        }
-    }
-    const size_t slot = next_taken_++;
-    const Taken& t = taken_[slot];
-    out.from = t.from;
+    static uint8_t buffer[kLongestDatagram];
+    sockaddr_in from{};
+    socklen_t from_size = sizeof from;
+    const ssize_t n = recvfrom(fd_, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &from_size);
+    if (n < 0) return false;
+    out.from = ntohl(from.sin_addr.s_addr);
     // Every board sends from the run's air port, which the boards know as
     // 5001; a sender on any other port (another lane's 5001 among them) is
     // no board of this run and keeps a port other than 5001.
-    out.from_port = t.port == run_network().air_port ? kAirPort : (t.port == kAirPort ? 0 : t.port);
-    const uint8_t* bytes = batch_bytes_.data() + slot * kLongestDatagram;
-    out.bytes.assign(bytes, bytes + t.length);
+    const uint16_t port = ntohs(from.sin_port);
+    out.from_port = port == run_network().air_port ? kAirPort : (port == kAirPort ? 0 : port);
+    out.bytes.assign(buffer, buffer + n);
     return true;
 }
 

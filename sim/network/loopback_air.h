@@ -14,9 +14,6 @@
 // started by hand without either shares the machine's loopback on port 5001.
 // The firmware sees port 5001 and its own addresses either way.
 #pragma once
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,23 +81,6 @@ public:
 private:
     int fd_ = -1;
     uint32_t address_ = 0;
-    // Datagrams taken from the socket by one call and not yet handed out, in
-    // the order they arrived: under a stranger's flood a board pays a system
-    // call per batch rather than per datagram.
-    struct Taken {
-        uint32_t from = 0;
-        uint16_t port = 0;
-        size_t length = 0;
-    };
-    // The batch's buffers are kept here, not on the stack: a board may take
-    // its datagrams on a firmware thread's host stack, whose depth the
-    // simulator watches against the thread's chip stack.
-    std::vector<uint8_t> batch_bytes_;   // a slot of the longest datagram for each
-    std::vector<mmsghdr> batch_messages_;
-    std::vector<iovec> batch_parts_;
-    std::vector<sockaddr_in> batch_senders_;
-    std::vector<Taken> taken_;
-    size_t next_taken_ = 0;
 };
 
 } // namespace sim::wifi
