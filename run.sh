@@ -7,11 +7,8 @@
 # is present, its demonstration without one. What each program shows comes
 # from run.txt in its folder (apps/programs.txt says what it holds).
 #
-# It runs every program of apps/programs.txt, today:
-#   ./run.sh kernel_demo   ./run.sh lcd_demo    ./run.sh paddlelink  ./run.sh fusegrid
-#   ./run.sh chess         ./run.sh golf        ./run.sh lumetrail   ./run.sh paddleduo
-#   ./run.sh rallyon       ./run.sh inkrelay    ./run.sh chomper     ./run.sh heatqueue
-#   ./run.sh heatlog       ./run.sh tribeat     ./run.sh tiltbox     ./run.sh chess online
+# Every program of apps/programs.txt has its entry below (./run.sh kernel_demo,
+# ./run.sh chess online, ...).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/programs.sh
@@ -52,8 +49,32 @@ case "${1:-}" in
 esac
 program=$1
 shift
+# The programs it runs, an entry each; how each is shown comes from its run.txt.
+# (The run_sh_names_every_program test keeps these entries and
+# apps/programs.txt the same list.)
+case "$program" in
+    kernel_demo) ;;  # ./run.sh kernel_demo
+    lcd_demo) ;;     # ./run.sh lcd_demo
+    paddlelink) ;;   # ./run.sh paddlelink
+    fusegrid) ;;     # ./run.sh fusegrid
+    chess) ;;        # ./run.sh chess, ./run.sh chess online
+    golf) ;;         # ./run.sh golf
+    lumetrail) ;;    # ./run.sh lumetrail
+    paddleduo) ;;    # ./run.sh paddleduo
+    rallyon) ;;      # ./run.sh rallyon
+    inkrelay) ;;     # ./run.sh inkrelay
+    chomper) ;;      # ./run.sh chomper
+    heatqueue) ;;    # ./run.sh heatqueue
+    heatlog) ;;      # ./run.sh heatlog
+    tribeat) ;;      # ./run.sh tribeat
+    tiltbox) ;;      # ./run.sh tiltbox
+    *)
+        echo "unknown program '$program'; ./run.sh lists them" >&2
+        exit 2
+        ;;
+esac
 if [ -z "${program_folder[$program]+set}" ]; then
-    echo "unknown program '$program'; ./run.sh lists them" >&2
+    echo "'$program' has no build in apps/programs.txt's folder for it" >&2
     exit 2
 fi
 folder=${program_folder[$program]}
