@@ -143,7 +143,16 @@ function(_zolka_combined_size_report)
             list(INSERT reports ${at} ${note})
         endif()
     endforeach()
-    list(APPEND reports ${images})
+    # Images left out of the default build (the benchmarks, built by their
+    # scripts) are left out of the report too: it would build them.
+    foreach(report IN LISTS images)
+        get_filename_component(image ${report} NAME)
+        string(REGEX REPLACE "\\.size\\.txt$" "" image ${image})
+        get_target_property(excluded ${image}_image EXCLUDE_FROM_ALL)
+        if(NOT excluded)
+            list(APPEND reports ${report})
+        endif()
+    endforeach()
     set(out ${CMAKE_BINARY_DIR}/size_report.txt)
     string(REPLACE ";" "|" inputs "${reports}")
     add_custom_command(
