@@ -45,7 +45,7 @@ const std::vector<Case> kCases = {
 
 std::vector<uint32_t> read_backs;
 
-void firmware_main()
+void read_back_firmware()
 {
     for (const Case& c : kCases) {
         c.access();
@@ -56,7 +56,7 @@ void firmware_main()
 TEST(RegisterTable, RefusedAccessesAreLoggedByTheRegistersName)
 {
     testing::internal::CaptureStderr();
-    sim::power_on(&firmware_main);
+    sim::power_on(&read_back_firmware);
     sim::run_for_ms(1);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_EQ(read_backs.size(), kCases.size());

@@ -22,7 +22,7 @@ std::vector<std::string> events;
 
 void note(const char* what) { events.emplace_back(what); }
 
-void firmware_main()
+void reset_request_firmware()
 {
     RSTCTL_RESET_REQ = 0x5A00u | RSTCTL_RESET_REQ_HARD;   // a wrong key
     note("wrong key written");
@@ -35,7 +35,7 @@ void firmware_main()
 TEST(ResetController, OnlyAKeyedRequestRestarts)
 {
     sim::set_restart_handler([] { note("restart"); });
-    sim::power_on(&firmware_main);
+    sim::power_on(&reset_request_firmware);
     sim::run_for_ms(1);
     const std::vector<std::string> expected = {"wrong key written", "key alone written", "restart"};
     EXPECT_EQ(events, expected);

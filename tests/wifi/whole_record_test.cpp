@@ -10,8 +10,8 @@ using namespace wifi_test;
 
 namespace {
 
-volatile int released = 0;
-volatile int finished = 0;
+volatile int records_released = 0;
+volatile int records_finished = 0;
 uint8_t records[3][13];
 long results[3];
 
@@ -33,8 +33,8 @@ TEST(WholeRecords, OtherSizesAreDroppedWholeAndTakeNoPlace)
     boot_board([] {
         initCC3100(Host);
         ReceiveWholeRecord(records[0], 13);   // binds the receive socket; nothing has come yet
-        finished = 1;
-        while (released == 0) zolka_sleep(1);
+        records_finished = 1;
+        while (records_released == 0) zolka_sleep(1);
         std::memset(records, 0x5A, sizeof records);
         for (int i = 0; i < 3; ++i) {
             results[i] = -1;
@@ -42,9 +42,9 @@ TEST(WholeRecords, OtherSizesAreDroppedWholeAndTakeNoPlace)
                 results[i] = ReceiveWholeRecord(records[i], 13);
             }
         }
-        finished = 2;
+        records_finished = 2;
     }, false);
-    ASSERT_TRUE(run_until([] { return finished >= 1; }, 2000));
+    ASSERT_TRUE(run_until([] { return records_finished >= 1; }, 2000));
     // A stranger's 12-byte join carrying its own address, then the client's
     // records with a 10-byte and a 56-byte datagram between them, then the
     // stranger's 13-byte join: only the client's two 13-byte records count.
@@ -54,8 +54,8 @@ TEST(WholeRecords, OtherSizesAreDroppedWholeAndTakeNoPlace)
     second.send(wifi_settings::kHostAddress, record_from(client, 56, 0x44));
     second.send(wifi_settings::kHostAddress, record_from(client, 13, 0x55));
     first.send(wifi_settings::kHostAddress, record_from(stranger, 13, 0x66));
-    released = 1;
-    ASSERT_TRUE(run_until([] { return finished >= 2; }, 5000));
+    records_released = 1;
+    ASSERT_TRUE(run_until([] { return records_finished >= 2; }, 5000));
 
     EXPECT_EQ(results[0], 0);
     EXPECT_EQ(std::vector<uint8_t>(records[0], records[0] + 13), record_from(client, 13, 0x22));
