@@ -21,4 +21,7 @@ cmake --build --preset fuzz -j "$jobs"
 ctest --preset msp432 -j "$jobs"
 ctest --preset qemu -j "$jobs"
 ctest --preset fuzz -j "$jobs"
-ctest --preset sim -j "$jobs"
+# Most simulator tests are boards paced to the wall clock, which wait for it
+# about half of each wall second: twice as many side by side as processors
+# keep the processors busy.
+ctest --preset sim -j "$((2 * jobs))"
