@@ -8,7 +8,10 @@
 
 namespace sim {
 
-bool write_png(const std::string& path, const Picture& picture, uint32_t scale)
+namespace {
+
+// Encodes the picture and writes the file; the reason it failed in `error`.
+bool encode_png(const std::string& path, const Picture& picture, uint32_t scale, std::string& error)
 {
     if (scale == 0) scale = 1;
     png_image image{};
@@ -27,10 +30,27 @@ bool write_png(const std::string& path, const Picture& picture, uint32_t scale)
         }
     }
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        log("cannot write %s: %s", path.c_str(), image.message);
+        error = image.message;
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool write_png(const std::string& path, const Picture& picture, uint32_t scale)
+{
+    std::string error;
+    if (!encode_png(path, picture, scale, error)) {
+        log("cannot write %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_png_unlogged(const std::string& path, const Picture& picture, std::string& error)
+{
+    return encode_png(path, picture, 1, error);
 }
 
 bool write_png_rgb(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb)

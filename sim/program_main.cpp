@@ -21,6 +21,7 @@
 
 #include "board_clock.h"
 #include "scenario/scenario.h"
+#include "scenario/screenshot_writer.h"
 
 #include "board.h"
 #include "built_in_display.h"
@@ -290,6 +291,11 @@ void restart_on_reset(char** argv, const std::vector<std::string>& words, bool i
         std::vector<char*> c_args{argv[0]};
         for (std::string& a : again) c_args.push_back(a.data());
         c_args.push_back(nullptr);
+        // Screenshots taken before the reset are written before the process
+        // starts afresh; one that cannot be ends the board's run as failed.
+        for (const std::string& shot : sim::scenario::finish_writing()) {
+            sim::fatal("cannot write the screenshot %s", shot.c_str());
+        }
         sim::log_repeat_counts();   // the board starts again with counts of its own
         sim::wifi::leave_air();     // and takes its address again
         std::fflush(stdout);

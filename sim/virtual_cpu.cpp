@@ -28,7 +28,8 @@
 // - in a signal handler the register is the interrupted code's: the counter
 //   when the firmware or the simulator was interrupted (library code borrowing
 //   the register is the exception: a fatal message's time may then be off).
-// The simulator has no host threads besides the main one, and a hard reset
+// The simulator runs on the main host thread alone (a scenario's screenshot
+// writer, beside it, touches nothing of the board), and a hard reset
 // starts the process afresh (execv), with the CPU frozen until it is reset.
 #if !defined(ZOLKA_CYCLE_REGISTER)
 #error "the build names the register reserved for the cycle counter (cmake/firmware.cmake)"

@@ -16,6 +16,7 @@
 #include "pacing.h"
 #include "png_file.h"
 #include "scenario/scenario.h"
+#include "scenario/screenshot_writer.h"
 #include "screen_text.h"
 
 namespace sim::scenario {
@@ -225,7 +226,7 @@ std::optional<std::string> screenshot(const Scenario& scenario, const Step& s, c
 {
     const Picture picture = board().display.picture();
     const std::string path = output_path(dir, s.file);
-    if (!write_png(path, picture)) return "cannot write " + path;
+    write_png_soon(path, picture);   // a file that cannot be written fails the run at its end
     std::printf("[%.3f ms] screenshot %s\n", board_ms(), path.c_str());
     if (s.compare.empty()) return std::nullopt;
     const std::string reference = (std::filesystem::path(scenario.directory) / s.compare).string();
@@ -267,6 +268,19 @@ void set_sensor(const std::string& name, const std::vector<double>& v)
 
 namespace {
 uint32_t step_running = 0;
+
+// Waits for the screenshots handed to the writer; false, naming each, when
+// one could not be written.
+bool screenshots_written(const Scenario& scenario, const BoardScript& script)
+{
+    const std::vector<std::string> unwritten = finish_writing();
+    for (const std::string& shot : unwritten) {
+        std::fprintf(stderr, "FAILED %s (%s): cannot write the screenshot %s\n", script.name.c_str(),
+                     scenario.path.c_str(), shot.c_str());
+    }
+    return unwritten.empty();
+}
+
 } // namespace
 
 uint32_t running_step() { return step_running; }
@@ -299,6 +313,7 @@ bool run_board(const Scenario& scenario, const BoardScript& script, const std::s
         }
         if (main_returned()) failure = "the firmware's main returned";
         if (failure) {
+            screenshots_written(scenario, script);
             const std::string shot = output_path(output_dir, script.name + "-failure.png");
             write_png(shot, board().display.picture());
             std::fprintf(stderr,
@@ -312,6 +327,7 @@ bool run_board(const Scenario& scenario, const BoardScript& script, const std::s
             return false;
         }
     }
+    if (!screenshots_written(scenario, script)) return false;
     std::printf("[%.3f ms] %s: all %u steps passed\n", board_ms(), script.name.c_str(), number);
     // For bench/scenario_pace.sh: how well a paced board kept its pace, apart
     // from the time its process took to start. Asked for by the environment,
