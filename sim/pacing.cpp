@@ -24,6 +24,12 @@ namespace {
 
 constexpr uint64_t kCheckEveryNs = 1000000;  // once a virtual millisecond
 constexpr uint64_t kMostBehindNs = 5000000;  // wall time a board may fall behind and make up
+// The same for a board that keeps step with the other boards of a scenario.
+// Their datagrams travel by board time, so a board making up for lost wall
+// time shortens no wait of theirs; and they all fall behind together while a
+// peer restarts after a chip reset (a new process: about 15-25 wall ms) or
+// the host is briefly busy, which they then make up instead of giving up.
+constexpr uint64_t kMostBehindInStepNs = 100000000;
 
 using Clock = std::chrono::steady_clock;
 Clock::time_point wall_start;
@@ -36,6 +42,10 @@ uint64_t record_board_start_ns = 0;
 uint64_t given_up_ns = 0;
 double speed = 1.0;
 bool paced = false;
+// A board restarted by a chip reset: the wall time (on Clock) its board time
+// 0 was due, which its pace goes on from.
+bool pace_continued = false;
+uint64_t continued_due_ns = 0;
 
 constexpr uint32_t kMostBoards = 16;
 constexpr uint64_t kMostAheadNs = 3000000;   // board time a board may run ahead of the slowest
@@ -145,22 +155,31 @@ void leave_lockstep()
 
 void pace()
 {
-    const bool counted = record_started;
+    const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
+    uint64_t wall_elapsed = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count());
     if (!record_started) {
+        // The process's set-up before the board's first check is not made
+        // up: its pace starts there. A board restarted by a chip reset goes
+        // on with the pace it had (continue_pace_from), and makes up the
+        // restart like any other time it fell behind.
         record_started = true;
-        record_wall_start = Clock::now();
+        if (!pace_continued && wall_elapsed > virtual_elapsed) {
+            wall_start += std::chrono::nanoseconds(wall_elapsed - virtual_elapsed);
+            wall_elapsed = virtual_elapsed;
+        }
+        record_wall_start = wall_start + std::chrono::nanoseconds(virtual_elapsed);
         record_board_start_ns = cpu_now_ns();
     }
-    const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
-    const auto wall_elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count();
-    if (virtual_elapsed > static_cast<uint64_t>(wall_elapsed)) {
+    const uint64_t most_behind = lockstep != nullptr ? kMostBehindInStepNs : kMostBehindNs;
+    if (virtual_elapsed > wall_elapsed) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(virtual_elapsed - wall_elapsed));
-    } else if (static_cast<uint64_t>(wall_elapsed) > virtual_elapsed + kMostBehindNs) {
-        // A board that fell behind (the host was busy) goes on from here at
-        // the paced rate instead of racing to catch up: a sprint would
-        // shorten its waits for the other boards.
-        if (counted) given_up_ns += static_cast<uint64_t>(wall_elapsed) - virtual_elapsed;
-        wall_start += std::chrono::nanoseconds(static_cast<uint64_t>(wall_elapsed) - virtual_elapsed);
+    } else if (wall_elapsed > virtual_elapsed + most_behind) {
+        // A board that fell further behind (the host was busy) goes on from
+        // here at the paced rate instead of racing to catch up: a sprint
+        // would shorten its waits for the other boards.
+        given_up_ns += wall_elapsed - virtual_elapsed;
+        wall_start += std::chrono::nanoseconds(wall_elapsed - virtual_elapsed);
     }
 }
 
@@ -265,6 +284,20 @@ void set_lockstep_chore(void (*new_chore)()) { chore = new_chore; }
 
 void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_ms; }
 
+std::optional<uint64_t> pace_due_ns()
+{
+    if (!paced) return std::nullopt;
+    const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(wall_start.time_since_epoch()).count()) + virtual_elapsed;
+}
+
+void continue_pace_from(uint64_t due_ns)
+{
+    pace_continued = true;
+    continued_due_ns = due_ns;
+}
+
 std::optional<PaceRecord> pace_record()
 {
     if (!paced || !record_started) return std::nullopt;
@@ -287,10 +320,17 @@ void pace_to_wall_clock(bool enabled)
     // Paced boards sleep a fraction of a wall millisecond at a time: without
     // the kernel's default slack (50 us a sleep) the sleeps end when asked.
     prctl(PR_SET_TIMERSLACK, 1UL);
+    virtual_start_ns = cpu_now_ns();
     wall_start = Clock::now();
+    if (pace_continued) {
+        // Board time 0 of this process was due at the continued time: taken
+        // when that is within the last second, as a restart leaves it.
+        const Clock::time_point due = Clock::time_point(std::chrono::nanoseconds(continued_due_ns)) +
+                                      std::chrono::nanoseconds(static_cast<uint64_t>(virtual_start_ns / speed));
+        if (due <= wall_start && wall_start - due <= std::chrono::seconds(1)) wall_start = due;
+    }
     record_started = false;
     given_up_ns = 0;
-    virtual_start_ns = cpu_now_ns();
     pacing_timer().arm_in(cpu_cycles_for_ns(kCheckEveryNs));
 }
 

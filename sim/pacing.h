@@ -11,6 +11,12 @@ namespace sim {
 void pace_to_wall_clock(bool enabled);
 // Board milliseconds per wall-clock millisecond while paced (default 1).
 void set_pacing_speed(double speed);
+// A chip reset restarts the process. A paced board goes on with the pace it
+// had: pace_due_ns() is when its present board time was due (nanoseconds of
+// the host's monotonic clock; nothing when not paced), which the restarted
+// process takes, before it starts pacing, as the time its board time 0 is due.
+std::optional<uint64_t> pace_due_ns();
+void continue_pace_from(uint64_t due_ns);
 // How a paced board has kept its pace: the board time it lived and the wall
 // time that took, both from its first check of its pace (its clock's first
 // board millisecond: the process's set-up before is left out), and the wall

@@ -283,11 +283,15 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
 // at power-on. A board of a scenario goes on with the step that was running.
 void restart_on_reset(char** argv, const std::vector<std::string>& words, bool in_scenario)
 {
-    const std::vector<std::string> args = sim::words_without(words, {sim::Option::ResumeStep, sim::Option::LockstepFrom});
+    const std::vector<std::string> args =
+        sim::words_without(words, {sim::Option::ResumeStep, sim::Option::LockstepFrom, sim::Option::PacedFrom});
     sim::set_restart_handler([argv, args, in_scenario] {
         std::vector<std::string> again = args;
         if (in_scenario) again.insert(again.end(), {"--resume-step", std::to_string(sim::scenario::running_step())});
         again.insert(again.end(), {"--lockstep-from", std::to_string(sim::lockstep_now_ns())});
+        if (const std::optional<uint64_t> due = sim::pace_due_ns()) {
+            again.insert(again.end(), {"--paced-from", std::to_string(*due)});
+        }
         std::vector<char*> c_args{argv[0]};
         for (std::string& a : again) c_args.push_back(a.data());
         c_args.push_back(nullptr);
@@ -374,6 +378,7 @@ int main(int argc, char** argv)
     if (options.ap_passphrase) sim::wifi::set_access_point_passphrase(*options.ap_passphrase);
     sim::wifi::set_faults(options.faults);
     sim::set_lockstep_start(options.lockstep_from_ns);
+    if (options.paced_from_ns) sim::continue_pace_from(*options.paced_from_ns);
     const auto wall_start = std::chrono::steady_clock::now();
     restart_on_reset(argv, words, script != nullptr);
     sim::power_on(&Reset_Handler);

@@ -68,6 +68,8 @@ constexpr std::array kTable = {
                "a board restarted by its chip's reset goes on with step N"},
     OptionSpec{Option::LockstepFrom, "--lockstep-from", "NS", kByRunner,
                "a restarted board's time in the lockstep table goes on from NS"},
+    OptionSpec{Option::PacedFrom, "--paced-from", "NS", kByRunner,
+               "a restarted board's pace goes on from its board time 0 due at NS (the host's monotonic clock)"},
 };
 
 // Slower than this, a board's pacing waits would look like a firmware stall.
@@ -232,6 +234,12 @@ std::optional<std::string> read_value(const OptionSpec& row, const std::string& 
         const std::optional<uint64_t> ns = parse_whole(value, kLongestNs);
         if (!ns) return name + " takes board nanoseconds from 0 to " + std::to_string(kLongestNs) + not_value;
         o.lockstep_from_ns = *ns;
+        return std::nullopt;
+    }
+    case Option::PacedFrom: {
+        const std::optional<uint64_t> ns = parse_whole(value, UINT64_MAX);
+        if (!ns) return name + " takes nanoseconds of the host's monotonic clock" + not_value;
+        o.paced_from_ns = *ns;
         return std::nullopt;
     }
     default: return std::nullopt;   // a name or a path, taken above

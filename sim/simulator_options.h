@@ -53,6 +53,7 @@ enum class Option : uint8_t {
     Lockstep,
     ResumeStep,
     LockstepFrom,
+    PacedFrom,
 };
 
 struct OptionSpec {
@@ -90,6 +91,7 @@ struct SimulatorOptions {
     std::optional<std::pair<int, uint32_t>> lockstep;   // the table's descriptor, this board's place
     uint32_t resume_step = 0;                           // 0: from the first step
     uint64_t lockstep_from_ns = 0;
+    std::optional<uint64_t> paced_from_ns;   // a restarted board's pace goes on from here
 };
 
 // Reads options and their values, taking only those `set_by` may set. A
