@@ -153,9 +153,12 @@ void leave_lockstep()
     if (lockstep != nullptr) publish(kGone);
 }
 
+// The board time lived since pacing started, in wall nanoseconds at the pace.
+uint64_t paced_board_elapsed_ns() { return static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed); }
+
 void pace()
 {
-    const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
+    const uint64_t virtual_elapsed = paced_board_elapsed_ns();
     uint64_t wall_elapsed = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count());
     if (!record_started) {
@@ -287,9 +290,9 @@ void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_m
 std::optional<uint64_t> pace_due_ns()
 {
     if (!paced) return std::nullopt;
-    const uint64_t virtual_elapsed = static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed);
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(wall_start.time_since_epoch()).count()) + virtual_elapsed;
+               std::chrono::duration_cast<std::chrono::nanoseconds>(wall_start.time_since_epoch()).count()) +
+           paced_board_elapsed_ns();
 }
 
 void continue_pace_from(uint64_t due_ns)
