@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "AsciiLib.h"
@@ -222,6 +223,31 @@ std::string output_path(const std::string& dir, const std::string& file)
     return (std::filesystem::path(dir) / file).string();
 }
 
+std::string reference_path(const Scenario& scenario, const Step& s)
+{
+    return (std::filesystem::path(scenario.directory) / s.compare).string();
+}
+
+// The reference pictures of the board's screenshots, each read once, and
+// those of its steps read before the steps start: decoding a PNG takes wall
+// milliseconds in which the board's clock stands still, which a board that
+// compares its last screenshot could not make up.
+const std::optional<Picture>& reference_picture(const std::string& path)
+{
+    static std::map<std::string, std::optional<Picture>> read;
+    auto at = read.find(path);
+    if (at == read.end()) at = read.emplace(path, read_png(path)).first;
+    return at->second;
+}
+
+void read_references(const Scenario& scenario, const BoardScript& script, uint32_t first_step)
+{
+    for (size_t i = first_step > 0 ? first_step - 1 : 0; i < script.steps.size(); ++i) {
+        const Step& s = script.steps[i];
+        if (s.kind == Kind::TakeScreenshot && !s.compare.empty()) reference_picture(reference_path(scenario, s));
+    }
+}
+
 std::optional<std::string> screenshot(const Scenario& scenario, const Step& s, const std::string& dir)
 {
     const Picture picture = board().display.picture();
@@ -229,8 +255,8 @@ std::optional<std::string> screenshot(const Scenario& scenario, const Step& s, c
     write_png_soon(path, picture);   // a file that cannot be written fails the run at its end
     std::printf("[%.3f ms] screenshot %s\n", board_ms(), path.c_str());
     if (s.compare.empty()) return std::nullopt;
-    const std::string reference = (std::filesystem::path(scenario.directory) / s.compare).string();
-    const std::optional<Picture> expected = read_png(reference);
+    const std::string reference = reference_path(scenario, s);
+    const std::optional<Picture>& expected = reference_picture(reference);
     if (!expected) return "cannot read the reference image " + reference;
     if (expected->width != picture.width || expected->height != picture.height) {
         return "the reference image " + reference + " is " + std::to_string(expected->width) + " x " +
@@ -288,6 +314,7 @@ uint32_t running_step() { return step_running; }
 bool run_board(const Scenario& scenario, const BoardScript& script, const std::string& output_dir,
                uint32_t first_step)
 {
+    read_references(scenario, script, first_step);
     uint32_t number = 0;
     for (const Step& s : script.steps) {
         ++number;
@@ -327,13 +354,16 @@ bool run_board(const Scenario& scenario, const BoardScript& script, const std::s
             return false;
         }
     }
+    // For bench/scenario_pace.sh: how well a paced board kept its pace, apart
+    // from the time its process took to start, up to its last step (waiting
+    // for the screenshot writer after that is no board time). Asked for by
+    // the environment, as the figures differ from run to run and the log
+    // otherwise does not.
+    const std::optional<PaceRecord> record = pace_record();
     if (!screenshots_written(scenario, script)) return false;
     std::printf("[%.3f ms] %s: all %u steps passed\n", board_ms(), script.name.c_str(), number);
-    // For bench/scenario_pace.sh: how well a paced board kept its pace, apart
-    // from the time its process took to start. Asked for by the environment,
-    // as the figures differ from run to run and the log otherwise does not.
     if (std::getenv("ZOLKA_PACE_REPORT") != nullptr) {
-        if (const std::optional<PaceRecord> record = pace_record(); record && record->wall_ns > 0) {
+        if (record && record->wall_ns > 0) {
             std::printf("[%.3f ms] %s: paced %.0f board ms in %.0f wall ms (%.0f board ms per wall second, "
                         "stated %.0f); gave up %.1f wall ms behind\n",
                         board_ms(), script.name.c_str(), record->board_ns / 1e6, record->wall_ns / 1e6,
