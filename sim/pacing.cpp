@@ -11,6 +11,7 @@
 #include <climits>
 #include <ctime>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
@@ -65,7 +66,16 @@ struct SharedTable {
     std::array<std::atomic<uint64_t>, kMostBoards> wake_at_ns;
     // Datagrams the run's processes have put on the loopback air.
     std::atomic<uint32_t> loopback_sends;
+    // The boards' common schedule: their lockstep time 0 was due at the
+    // wall time (the host's monotonic clock, in ns) `schedule_start_ns` plus
+    // `schedule_given_up_ns`, at the pace `schedule_speed` (board ms per wall
+    // ms, as the bits of a double). kNoSchedule, 0 and 0 until the first
+    // paced board checks its pace.
+    std::atomic<int64_t> schedule_start_ns;
+    std::atomic<int64_t> schedule_given_up_ns;
+    std::atomic<uint64_t> schedule_speed;
 };
+constexpr int64_t kNoSchedule = INT64_MIN;
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the table is shared between processes");
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex is a plain 32-bit word");
 // The air's area follows the table, on a cache line of its own.
@@ -156,11 +166,58 @@ void leave_lockstep()
 // The board time lived since pacing started, in wall nanoseconds at the pace.
 uint64_t paced_board_elapsed_ns() { return static_cast<uint64_t>((cpu_now_ns() - virtual_start_ns) / speed); }
 
+int64_t clock_ns(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// Boards that keep step with the same pace share one schedule: each board's
+// own would differ from the others' by its process's start-up and restarts,
+// and a board behind its own schedule by more than its peers let it run
+// ahead of them never made that up. The schedule starts when the last of the
+// boards started (a board's set-up before its first check is not made up,
+// and its peers wait for it meanwhile); a board restarted by a chip reset
+// takes it and makes up its restart; a board that falls behind by more than
+// it may make up moves it on for them all.
+bool schedule_shared = false;
+int64_t record_schedule_start_ns = 0;   // the schedule's start when the pace record began
+
+// This board's lockstep time where its pacing started, in wall ns at the pace.
+int64_t paced_start_ns() { return static_cast<int64_t>((start_ns + virtual_start_ns) / speed); }
+
+void follow_schedule(int64_t start, int64_t given_up)
+{
+    wall_start = Clock::time_point(std::chrono::nanoseconds(start + given_up + paced_start_ns()));
+}
+
+void join_schedule()
+{
+    if (lockstep == nullptr) return;
+    const uint64_t pace_bits = std::bit_cast<uint64_t>(speed);
+    uint64_t set_for = 0;
+    if (!lockstep->schedule_speed.compare_exchange_strong(set_for, pace_bits) && set_for != pace_bits) return;
+    int64_t start = lockstep->schedule_start_ns.load();
+    if (!pace_continued || start == kNoSchedule) {
+        const int64_t own = clock_ns(wall_start) - lockstep->schedule_given_up_ns.load() - paced_start_ns();
+        while (start < own && !lockstep->schedule_start_ns.compare_exchange_weak(start, own)) {
+        }
+    }
+    schedule_shared = true;
+}
+
 void pace()
 {
+    int64_t given_up = 0;
+    if (schedule_shared) {
+        given_up = lockstep->schedule_given_up_ns.load();
+        follow_schedule(lockstep->schedule_start_ns.load(), given_up);
+    }
     const uint64_t virtual_elapsed = paced_board_elapsed_ns();
-    uint64_t wall_elapsed = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count());
+    const auto wall_elapsed_now = [] {
+        const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_start).count();
+        return static_cast<uint64_t>(std::max<int64_t>(ns, 0));
+    };
+    uint64_t wall_elapsed = wall_elapsed_now();
     if (!record_started) {
         // The process's set-up before the board's first check is not made
         // up: its pace starts there. A board restarted by a chip reset goes
@@ -171,6 +228,13 @@ void pace()
             wall_start += std::chrono::nanoseconds(wall_elapsed - virtual_elapsed);
             wall_elapsed = virtual_elapsed;
         }
+        join_schedule();
+        if (schedule_shared) {
+            record_schedule_start_ns = lockstep->schedule_start_ns.load();
+            given_up = lockstep->schedule_given_up_ns.load();
+            follow_schedule(record_schedule_start_ns, given_up);
+            wall_elapsed = wall_elapsed_now();
+        }
         record_wall_start = wall_start + std::chrono::nanoseconds(virtual_elapsed);
         record_board_start_ns = cpu_now_ns();
     }
@@ -180,9 +244,14 @@ void pace()
     } else if (wall_elapsed > virtual_elapsed + most_behind) {
         // A board that fell further behind (the host was busy) goes on from
         // here at the paced rate instead of racing to catch up: a sprint
-        // would shorten its waits for the other boards.
-        given_up_ns += wall_elapsed - virtual_elapsed;
-        wall_start += std::chrono::nanoseconds(wall_elapsed - virtual_elapsed);
+        // would shorten its waits for the other boards. A shared schedule
+        // moves on for them all, unless a peer moved it first.
+        const uint64_t behind = wall_elapsed - virtual_elapsed;
+        if (!schedule_shared || lockstep->schedule_given_up_ns.compare_exchange_strong(
+                                    given_up, given_up + static_cast<int64_t>(behind))) {
+            given_up_ns += behind;
+            wall_start += std::chrono::nanoseconds(behind);
+        }
     }
 }
 
@@ -221,6 +290,9 @@ int create_lockstep(uint32_t boards, size_t area_bytes)
     shared->progress.store(0);
     for (auto& wake_at : shared->wake_at_ns) wake_at.store(kGone);
     shared->loopback_sends.store(0);
+    shared->schedule_start_ns.store(kNoSchedule);
+    shared->schedule_given_up_ns.store(0);
+    shared->schedule_speed.store(0);
     munmap(table, sizeof(SharedTable));
     return fd;
 }
@@ -307,8 +379,13 @@ std::optional<PaceRecord> pace_record()
     PaceRecord record;
     record.speed = speed;
     record.board_ns = cpu_now_ns() - record_board_start_ns;
+    // A shared schedule that started later (a peer started after this board's
+    // first check) moves the record's start with it.
+    const Clock::time_point record_start =
+        record_wall_start + std::chrono::nanoseconds(
+                                schedule_shared ? lockstep->schedule_start_ns.load() - record_schedule_start_ns : 0);
     record.wall_ns = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - record_wall_start).count());
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - record_start).count());
     record.given_up_ns = given_up_ns;
     return record;
 }

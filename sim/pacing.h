@@ -19,7 +19,8 @@ std::optional<uint64_t> pace_due_ns();
 void continue_pace_from(uint64_t due_ns);
 // How a paced board has kept its pace: the board time it lived and the wall
 // time that took, both from its first check of its pace (its clock's first
-// board millisecond: the process's set-up before is left out), and the wall
+// board millisecond: the process's set-up before is left out, as is the
+// wait for peers that started later), and the wall
 // time it fell behind by more than it may make up and gave up since. Nothing
 // when the board is not paced.
 struct PaceRecord {
@@ -35,6 +36,10 @@ std::optional<PaceRecord> pace_record();
 // than a few board milliseconds ahead of the slowest one waits for it. On a
 // loaded host the boards then slow down together instead of drifting apart
 // (a board that fell behind its peer would miss the peer's board-time limits).
+// Paced boards of a table with the same pace keep one schedule, which starts
+// when the last of them started: a board restarted by a chip reset makes up
+// for the restart by that schedule rather than its own, and a board that
+// falls behind by more than it may make up moves it on for them all.
 // The table also holds an area for the simulated air between the boards
 // (network/run_air.h), which carries their datagrams by board time.
 struct Lockstep;
