@@ -9,6 +9,15 @@ source scripts/build_steps.sh
 ensure_packages "${zolka_build_packages[@]}"
 
 jobs=$(nproc)
+# The chip, QEMU and fuzz builds are configured beside the simulator's
+# configure and build: a configure runs the compilers on small checks one at
+# a time, which leaves most processors free.
+declare -A configuring
+for preset in msp432 qemu fuzz; do
+    configure_preset "$preset" &
+    configuring[$preset]=$!
+done
+trap 'kill "${configuring[@]}" 2>/dev/null || true' EXIT
 configure_preset sim
 cmake --build --preset sim -j "$jobs"
 
@@ -20,14 +29,12 @@ cmake --build --preset sim -j "$jobs"
 sim_log=build/sim/last_test.log
 setsid ctest --preset sim -j "$((2 * jobs))" >"$sim_log" 2>&1 &
 sim_tests=$!
-trap 'kill -- "-$sim_tests" 2>/dev/null || true' EXIT
+trap 'kill "${configuring[@]}" 2>/dev/null || true; kill -- "-$sim_tests" 2>/dev/null || true' EXIT
 
-configure_preset msp432
-cmake --build --preset msp432 -j "$jobs"
-configure_preset qemu
-cmake --build --preset qemu -j "$jobs"
-configure_preset fuzz
-cmake --build --preset fuzz -j "$jobs"
+for preset in msp432 qemu fuzz; do
+    wait "${configuring[$preset]}"
+    cmake --build --preset "$preset" -j "$jobs"
+done
 
 ctest --preset msp432 -j "$jobs"
 ctest --preset qemu -j "$jobs"
