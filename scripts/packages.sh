@@ -13,11 +13,14 @@ zolka_build_packages=(
 
 ensure_packages() {
     local missing=()
-    local package
+    local package status
+    local -A installed=()
+    # One question to dpkg for them all (a package it does not know is missing).
+    while read -r package status; do
+        [ "$status" = "install ok installed" ] && installed[$package]=1
+    done < <(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null || true)
     for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$package")
-        fi
+        [ -n "${installed[$package]:-}" ] || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing missing packages: ${missing[*]}"
