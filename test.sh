@@ -17,7 +17,8 @@ for preset in msp432 qemu fuzz; do
     configure_preset "$preset" &
     configuring[$preset]=$!
 done
-trap 'kill "${configuring[@]}" 2>/dev/null || true' EXIT
+sim_tests=""
+trap 'kill "${configuring[@]}" 2>/dev/null || true; [ -z "$sim_tests" ] || kill -- "-$sim_tests" 2>/dev/null || true' EXIT
 configure_preset sim
 cmake --build --preset sim -j "$jobs"
 
@@ -29,7 +30,6 @@ cmake --build --preset sim -j "$jobs"
 sim_log=build/sim/last_test.log
 setsid ctest --preset sim -j "$((2 * jobs))" >"$sim_log" 2>&1 &
 sim_tests=$!
-trap 'kill "${configuring[@]}" 2>/dev/null || true; kill -- "-$sim_tests" 2>/dev/null || true' EXIT
 
 for preset in msp432 qemu fuzz; do
     wait "${configuring[$preset]}"

@@ -362,9 +362,7 @@ void set_pacing_speed(double board_ms_per_wall_ms) { speed = board_ms_per_wall_m
 std::optional<uint64_t> pace_due_ns()
 {
     if (!paced) return std::nullopt;
-    return static_cast<uint64_t>(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(wall_start.time_since_epoch()).count()) +
-           paced_board_elapsed_ns();
+    return static_cast<uint64_t>(clock_ns(wall_start)) + paced_board_elapsed_ns();
 }
 
 void continue_pace_from(uint64_t due_ns)
