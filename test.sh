@@ -18,30 +18,46 @@ for preset in msp432 qemu fuzz; do
     configuring[$preset]=$!
 done
 sim_tests=""
-trap 'kill "${configuring[@]}" 2>/dev/null || true; [ -z "$sim_tests" ] || kill -- "-$sim_tests" 2>/dev/null || true' EXIT
+declare -A chip_tests
+stop_tests() {
+    local group
+    for group in "$sim_tests" "${chip_tests[@]}"; do
+        [ -z "$group" ] || kill -- "-$group" 2>/dev/null || true
+    done
+}
+trap 'kill "${configuring[@]}" 2>/dev/null || true; stop_tests' EXIT
 configure_preset sim
 cmake --build --preset sim -j "$jobs"
 
 # Most simulator tests are boards paced to the wall clock, which wait for it
 # about half of each wall second: they run twice as many side by side as
 # processors, and beside the other presets' builds and tests, which take the
-# processors' time they leave. Their output follows the others'; they run in
-# a session of their own, stopped with all their boards if this script stops.
+# processors' time they leave. Each other preset's tests run beside the next
+# preset's build. The fuzz build comes first, so that its longest compile
+# (several times the longest of the chip builds') runs beside the chip
+# builds' many short ones instead of alone at the end. The tests' output
+# comes after the builds', in this order; the tests run in sessions of their
+# own, stopped with everything they started if this script stops.
 sim_log=build/sim/last_test.log
 setsid ctest --preset sim -j "$((2 * jobs))" >"$sim_log" 2>&1 &
 sim_tests=$!
 
-for preset in msp432 qemu fuzz; do
+chip_presets=(fuzz msp432 qemu)
+for preset in "${chip_presets[@]}"; do
     wait "${configuring[$preset]}"
     cmake --build --preset "$preset" -j "$jobs"
+    setsid ctest --preset "$preset" -j "$jobs" >"build/$preset/last_test.log" 2>&1 &
+    chip_tests[$preset]=$!
 done
 
-ctest --preset msp432 -j "$jobs"
-ctest --preset qemu -j "$jobs"
-ctest --preset fuzz -j "$jobs"
-
 status=0
+for preset in "${chip_presets[@]}"; do
+    wait "${chip_tests[$preset]}" || status=$?
+    chip_tests[$preset]=""
+    cat "build/$preset/last_test.log"
+done
 wait "$sim_tests" || status=$?
+sim_tests=""
 trap - EXIT
 cat "$sim_log"
 exit "$status"
