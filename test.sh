@@ -9,11 +9,13 @@ source scripts/build_steps.sh
 ensure_packages "${zolka_build_packages[@]}"
 
 jobs=$(nproc)
+# The presets built after the simulator's, in the order they are built.
+chip_presets=(fuzz msp432 qemu)
 # The chip, QEMU and fuzz builds are configured beside the simulator's
 # configure and build: a configure runs the compilers on small checks one at
 # a time, which leaves most processors free.
 declare -A configuring
-for preset in msp432 qemu fuzz; do
+for preset in "${chip_presets[@]}"; do
     configure_preset "$preset" &
     configuring[$preset]=$!
 done
@@ -42,7 +44,6 @@ sim_log=build/sim/last_test.log
 setsid ctest --preset sim -j "$((2 * jobs))" >"$sim_log" 2>&1 &
 sim_tests=$!
 
-chip_presets=(fuzz msp432 qemu)
 for preset in "${chip_presets[@]}"; do
     wait "${configuring[$preset]}"
     cmake --build --preset "$preset" -j "$jobs"
