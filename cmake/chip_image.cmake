@@ -108,7 +108,7 @@ function(zolka_stack_headroom_test test name)
     endif()
     set(kernel_object "$<FILTER:$<TARGET_OBJECTS:${kernel}>,INCLUDE,rtos/threads\\.cpp\\.obj$>")
     add_test(NAME ${test}
-             COMMAND ${CMAKE_COMMAND} -DEXIT=${T_EXIT} "-DOUTPUT=${T_OUTPUT}" -P ${ZOLKA_ROOT}/tests/expect_run.cmake
+             COMMAND ${ZOLKA_EXPECT_RUN} --exit=${T_EXIT} "--output=${T_OUTPUT}"
                      -- ${Python3_EXECUTABLE} ${ZOLKA_ROOT}/scripts/stack_headroom.py --elf $<TARGET_FILE:${name}>
                      --kernel-object ${kernel_object} --report ${CMAKE_CURRENT_BINARY_DIR}/${name}.stack.txt
                      --check 10)

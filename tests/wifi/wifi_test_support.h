@@ -7,8 +7,9 @@
 // Two-board tests pace every board to the wall clock, so the boards meet as
 // on the air; their checks are on board time, never on host time.
 //
-// Every test runs in a network of its own (scripts/own_network.sh), so tests
-// side by side never want the same loopback address.
+// Every test runs in a network of its own, taken by the test program's main
+// (tests/network_test_main.cpp), so tests side by side never want the same
+// loopback address.
 #pragma once
 #include <arpa/inet.h>
 #include <fcntl.h>
