@@ -4,9 +4,9 @@
 # repository's top folder.
 
 # configure_preset <preset> [cmake option]...: configures build/<preset>, with
-# the options given. A build folder made by
-# a checkout that has since been moved or copied names the old folder in its
-# CMakeCache.txt, which CMake refuses; it is configured afresh for this one.
+# the options given. A build folder made by a checkout that has since been
+# moved or copied names the old folder in its CMakeCache.txt, which CMake
+# refuses; it is configured afresh for this one.
 configure_preset() {
     local preset=$1 dir="build/$1" log
     shift
