@@ -26,13 +26,18 @@ trap 'rm -f "$places"' EXIT
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     program=$1 check=$2 name=$3
     "$check" || exit 1
-    "$program" --window --board host --window-place 0/2 --run-ms 4000 2>/dev/null &
-    "$program" --window --board client --window-place 1/2 --run-ms 4000 2>/dev/null &
-    for _ in $(seq 100); do
+    # The boards run until both windows are seen (or 60 s have passed), so a
+    # board started late on a loaded machine still finds the other one open.
+    "$program" --window --board host --window-place 0/2 --run-ms 600000 2>/dev/null &
+    host=$!
+    "$program" --window --board client --window-place 1/2 --run-ms 600000 2>/dev/null &
+    client=$!
+    for _ in $(seq 600); do
         sleep 0.1
         [ "$(xwininfo -root -tree | grep -c "\"$name: ")" -eq 2 ] && break
     done
     xwininfo -root -tree | grep "\"$name: "
+    kill "$host" "$client"
     wait' sh "$program" "$check" "$name" >"$places"
 cat "$places"
 # '"lcd_demo: host": ("lcd_demo" "lcd_demo")  992x512+0+0  +0+0'
