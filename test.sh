@@ -28,11 +28,7 @@ stop_tests() {
     done
 }
 trap 'kill "${configuring[@]}" 2>/dev/null || true; stop_tests' EXIT
-# With many compiles side by side, test programs read GoogleTest's header
-# instead of taking it precompiled (tests/CMakeLists.txt says why).
-precompiled_test_header=ON
-[ "$jobs" -lt 6 ] || precompiled_test_header=OFF
-configure_preset sim -DZOLKA_PRECOMPILED_TEST_HEADER="$precompiled_test_header"
+configure_preset sim
 cmake --build --preset sim -j "$jobs"
 
 # Most simulator tests are boards paced to the wall clock, which wait for it

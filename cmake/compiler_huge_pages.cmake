@@ -6,7 +6,12 @@
 # mappings it takes about 5,000, and the simulator's whole build at 8 jobs
 # took about a fifth less time. GCC takes that memory with mmap, which
 # compiler_huge_pages.c (preloaded) advises; clang takes it with malloc, which
-# glibc's tunable advises. Neither changes what the compiler writes.
+# glibc's tunable advises. GCC also maps a precompiled header from its file
+# and writes to it, a fault and a page copy for each page it writes; the
+# preload reads the file into huge pages instead. 24 test compiles loading
+# GoogleTest's precompiled header, 8 at a time, took 10.5 s mapped and 2.8 s
+# read (6.2 s without the precompiled header). None of this changes what the
+# compiler writes.
 #
 # The preload is built here, with the machine's own C compiler (the chip
 # builds' compiler cannot build it), and put in front of every C and C++

@@ -3,13 +3,11 @@
 # build folder that belongs to another checkout. Source it from the
 # repository's top folder.
 
-# configure_preset <preset> [cmake option]...: configures build/<preset>, with
-# the options given. A build folder made by a checkout that has since been
-# moved or copied names the old folder in its CMakeCache.txt, which CMake
-# refuses; it is configured afresh for this one.
+# configure_preset <preset>: configures build/<preset>. A build folder made by
+# a checkout that has since been moved or copied names the old folder in its
+# CMakeCache.txt, which CMake refuses; it is configured afresh for this one.
 configure_preset() {
     local preset=$1 dir="build/$1" log
-    shift
     local cache="$dir/CMakeCache.txt"
     if [ -f "$cache" ]; then
         local made_in
@@ -21,7 +19,7 @@ configure_preset() {
     fi
     [ -f "$cache" ] || echo "configuring the $preset build in $dir (the first time takes a few seconds)" >&2
     log=$(mktemp)
-    if ! cmake --preset "$preset" "$@" >"$log" 2>&1; then
+    if ! cmake --preset "$preset" >"$log" 2>&1; then
         cat "$log" >&2
         rm -f "$log"
         echo "configuring the $preset build failed" >&2
