@@ -24,6 +24,9 @@ namespace sim {
 namespace {
 
 constexpr uint64_t kCheckEveryNs = 1000000;  // once a virtual millisecond
+// A paced board sleeps once it has run to the end of a step of this much wall
+// time, so it runs at most about this far ahead of the wall clock.
+constexpr uint64_t kSleepGridNs = 2000000;
 constexpr uint64_t kMostBehindNs = 5000000;  // wall time a board may fall behind and make up
 // The same for a board that keeps step with the other boards of a scenario.
 // Their datagrams travel by board time, so a board making up for lost wall
@@ -240,7 +243,14 @@ void pace()
     }
     const uint64_t most_behind = lockstep != nullptr ? kMostBehindInStepNs : kMostBehindNs;
     if (virtual_elapsed > wall_elapsed) {
-        std::this_thread::sleep_for(std::chrono::nanoseconds(virtual_elapsed - wall_elapsed));
+        // A board ahead of the wall clock runs on to the end of the present
+        // step of the pace's wall-clock grid, then sleeps until its board
+        // time is due: one sleep a grid step instead of one a board
+        // millisecond, and the boards of one schedule wake together.
+        const uint64_t step_end = (wall_elapsed / kSleepGridNs + 1) * kSleepGridNs;
+        if (virtual_elapsed >= step_end) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(virtual_elapsed - wall_elapsed));
+        }
     } else if (wall_elapsed > virtual_elapsed + most_behind) {
         // A board that fell further behind (the host was busy) goes on from
         // here at the paced rate instead of racing to catch up: a sprint
@@ -395,8 +405,9 @@ void pace_to_wall_clock(bool enabled)
         if (lockstep == nullptr) pacing_timer().cancel();
         return;
     }
-    // Paced boards sleep a fraction of a wall millisecond at a time: without
-    // the kernel's default slack (50 us a sleep) the sleeps end when asked.
+    // Paced boards sleep up to a step of the pace's grid (2 wall ms) at a
+    // time: without the kernel's default slack (50 us a sleep) the sleeps end
+    // when asked.
     prctl(PR_SET_TIMERSLACK, 1UL);
     virtual_start_ns = cpu_now_ns();
     wall_start = Clock::now();
