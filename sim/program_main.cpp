@@ -78,7 +78,7 @@ sim::PanelCalibration touch_panel(const std::string& name)
 // SIGINT, SIGHUP) ends them first and waits for them, so none is left running
 // and holding its address; each board also gets SIGTERM should the runner die
 // any other way. A board already waited for is 0 here.
-constexpr size_t kMostBoards = 64;
+constexpr size_t kMostBoards = sim::kMostBoardsInStep;
 pid_t running_boards[kMostBoards + 1];   // and the stranger's flood
 volatile sig_atomic_t running_board_count = 0;
 
@@ -126,7 +126,8 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
     };
     std::vector<Running> boards;
     if (scenario.boards.size() > kMostBoards) {
-        std::fprintf(stderr, "%s: at most %zu boards\n", scenario.path.c_str(), kMostBoards);
+        std::fprintf(stderr, "%s: %zu boards; a run keeps at most %zu in step (their board time and the air between them)\n",
+                     scenario.path.c_str(), scenario.boards.size(), kMostBoards);
         return 2;
     }
     if (scenario.flood) {
