@@ -408,11 +408,12 @@ int main(int argc, char** argv)
             while (passed && scenario->multi_board && !sim::main_returned()) sim::run_for_ms(100);
         } else {
             // Started by a person with --as: the scenario has passed only
-            // when it has no other board.
+            // when it has nothing else to run (another board, a flood).
             std::string not_run;
             for (const auto& board : scenario->boards) {
                 if (&board != script) not_run += (not_run.empty() ? "board " : ", board ") + board.name;
             }
+            if (scenario->flood) not_run += (not_run.empty() ? "" : ", ") + std::string("the stranger's flood");
             const std::string verdict = !passed ? "FAILED"
                                         : not_run.empty() ? "passed"
                                                           : "board " + script->name + " passed; not run: " + not_run;
