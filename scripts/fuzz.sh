@@ -31,9 +31,17 @@ while read -r name longest; do
     targets+=("$name")
     max_len[$name]=$longest
 done < build/fuzz/fuzz_targets.txt
+# Whether the name is one of the targets, compared as a name (not a pattern).
+is_target() {
+    local target
+    for target in "${targets[@]}"; do
+        [ "$target" = "$1" ] && return 0
+    done
+    return 1
+}
 if [ $# -gt 0 ]; then
     for wanted in "$@"; do
-        if ! printf '%s\n' "${targets[@]}" | grep -qx "$wanted"; then
+        if ! is_target "$wanted"; then
             echo "scripts/fuzz.sh: no fuzz target '$wanted' (targets: ${targets[*]})" >&2
             exit 2
         fi

@@ -5,7 +5,9 @@
 # The network is a network namespace (an unprivileged user namespace with its
 # own loopback) where the machine allows one; otherwise a lane of the
 # machine's loopback, a loopback port for the air that no other run holds
-# (a lock file per lane under /tmp/zolka-network-lanes; when every lane is
+# (a lock file per lane in a folder of the user's own, shared with the
+# scenario runner: $XDG_RUNTIME_DIR/zolka-network-lanes, or
+# /tmp/zolka-network-lanes-<uid> without XDG_RUNTIME_DIR; when every lane is
 # taken the run waits for one). ZOLKA_NETWORK tells the simulator which, and
 # it says so in its log. ZOLKA_NETWORK_MODE=lane asks for a lane; a display
 # reached over TCP (DISPLAY=host:N) gets a lane too, as a namespace cannot
@@ -37,15 +39,29 @@ if [ "$mode" != lane ]; then
     echo "own_network: no network namespace allowed here; taking a lane of the machine's loopback" >&2
 fi
 
-dir=/tmp/zolka-network-lanes
-if [ ! -d "$dir" ]; then
-    mkdir -p "$dir"
-    chmod 1777 "$dir" 2>/dev/null || true
+# The folder of the lane locks is made 0700; one that is a link, not a
+# folder, another user's or one others may write to is refused, as is a lock
+# that is a link or not a plain file. No file's mode is changed.
+refuse() { echo "own_network: $*" >&2; exit 1; }
+if [[ "${XDG_RUNTIME_DIR:-}" == /* ]]; then
+    dir=$XDG_RUNTIME_DIR/zolka-network-lanes
+else
+    dir=/tmp/zolka-network-lanes-$(id -u)
 fi
+mkdir -m 700 "$dir" 2>/dev/null || true
+[ ! -L "$dir" ] || refuse "$dir is a symbolic link; the lane locks are not kept through one"
+[ -d "$dir" ] || refuse "cannot make $dir for the lane locks"
+owner=$(stat -c %u "$dir")
+[ "$owner" = "$(id -u)" ] ||
+    refuse "$dir belongs to another user (uid $owner); the lane locks are kept only in a folder of this user's own"
+mode=$(stat -c %a "$dir")
+(((8#$mode & 8#022) == 0)) ||
+    refuse "$dir may be written by other users (mode $(printf %04o "$((8#$mode))")); the lane locks are not kept there"
 take_lane() {   # $1: lane; $2: flock option (-n to try, nothing to wait)
     local lock="$dir/lane-$1"
-    { exec {fd}>>"$lock"; } 2>/dev/null || return 1
-    chmod 666 "$lock" 2>/dev/null || true
+    [ ! -L "$lock" ] || refuse "$lock is a symbolic link; a lane's lock is not taken through one"
+    [ ! -e "$lock" ] || [ -f "$lock" ] || refuse "$lock is not a plain file; a lane's lock is not taken there"
+    { exec {fd}>>"$lock"; } 2>/dev/null || refuse "cannot open $lock"
     # shellcheck disable=SC2086
     if flock $2 "$fd"; then
         # The lock stays held by the command (it inherits the descriptor) and

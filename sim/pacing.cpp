@@ -51,7 +51,7 @@ bool paced = false;
 bool pace_continued = false;
 uint64_t continued_due_ns = 0;
 
-constexpr uint32_t kMostBoards = 16;
+constexpr uint32_t kMostBoards = kMostBoardsInStep;
 constexpr uint64_t kMostAheadNs = 3000000;   // board time a board may run ahead of the slowest
 constexpr uint64_t kGone = kBoardGone;       // a board that has stopped holds nobody back
 static_assert(kMostAheadNs + kCheckEveryNs <= kLockstepLagNs, "a board checks its step once a board millisecond");

@@ -43,6 +43,9 @@ std::optional<PaceRecord> pace_record();
 // The table also holds an area for the simulated air between the boards
 // (network/run_air.h), which carries their datagrams by board time.
 struct Lockstep;
+// The most boards one table keeps in step (and carries the air between): the
+// runner refuses a scenario of more, whose boards could not keep step.
+constexpr uint32_t kMostBoardsInStep = 16;
 // The runner's side: a table for `boards` boards with `area_bytes` for the
 // air, inherited by the processes it starts; the descriptor to hand them, or -1.
 int create_lockstep(uint32_t boards, size_t area_bytes);

@@ -78,7 +78,7 @@ sim::PanelCalibration touch_panel(const std::string& name)
 // SIGINT, SIGHUP) ends them first and waits for them, so none is left running
 // and holding its address; each board also gets SIGTERM should the runner die
 // any other way. A board already waited for is 0 here.
-constexpr size_t kMostBoards = 64;
+constexpr size_t kMostBoards = sim::kMostBoardsInStep;
 pid_t running_boards[kMostBoards + 1];   // and the stranger's flood
 volatile sig_atomic_t running_board_count = 0;
 
@@ -126,7 +126,8 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
     };
     std::vector<Running> boards;
     if (scenario.boards.size() > kMostBoards) {
-        std::fprintf(stderr, "%s: at most %zu boards\n", scenario.path.c_str(), kMostBoards);
+        std::fprintf(stderr, "%s: %zu boards; a run keeps at most %zu in step (their board time and the air between them)\n",
+                     scenario.path.c_str(), scenario.boards.size(), kMostBoards);
         return 2;
     }
     if (scenario.flood) {
@@ -148,6 +149,8 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending.sa_mask, signal);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &ending, nullptr);
     const pid_t runner = getpid();
+    // The boards take the runner's own options from this process alone.
+    sim::name_giver_of_runner_options();
     // The boards of several keep step through a table they share (pacing.h),
     // which also carries their datagrams by board time (network/run_air.h).
     const uint32_t board_count = static_cast<uint32_t>(scenario.boards.size());
@@ -302,6 +305,7 @@ void restart_on_reset(char** argv, const std::vector<std::string>& words, bool i
         }
         sim::log_repeat_counts();   // the board starts again with counts of its own
         sim::wifi::leave_air();     // and takes its address again
+        sim::name_giver_of_runner_options();
         std::fflush(stdout);
         std::fflush(stderr);
         execv("/proc/self/exe", c_args.data());
@@ -316,7 +320,7 @@ int main(int argc, char** argv)
     const std::string program = std::filesystem::path(argv[0]).filename().string();
     const std::vector<std::string> words(argv + 1, argv + argc);
     sim::SimulatorOptions options;
-    if (const std::optional<std::string> refused = sim::read_options(words, sim::kByUser | sim::kByRunner, options)) {
+    if (const std::optional<std::string> refused = sim::read_options(words, sim::command_line_set_by(), options)) {
         return refuse_command_line(program, *refused);
     }
     if (options.help) {
@@ -403,7 +407,17 @@ int main(int argc, char** argv)
             // The other boards may still need this one: it runs on until stopped.
             while (passed && scenario->multi_board && !sim::main_returned()) sim::run_for_ms(100);
         } else {
-            std::printf("scenario %s: %s\n", scenario->path.c_str(), passed ? "passed" : "FAILED");
+            // Started by a person with --as: the scenario has passed only
+            // when it has nothing else to run (another board, a flood).
+            std::string not_run;
+            for (const auto& board : scenario->boards) {
+                if (&board != script) not_run += (not_run.empty() ? "board " : ", board ") + board.name;
+            }
+            if (scenario->flood) not_run += (not_run.empty() ? "" : ", ") + std::string("the stranger's flood");
+            const std::string verdict = !passed ? "FAILED"
+                                        : not_run.empty() ? "passed"
+                                                          : "board " + script->name + " passed; not run: " + not_run;
+            std::printf("scenario %s: %s\n", scenario->path.c_str(), verdict.c_str());
         }
         return passed ? 0 : 1;
     }

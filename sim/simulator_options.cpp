@@ -1,10 +1,12 @@
 #include "simulator_options.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <initializer_list>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "number_text.h"
@@ -14,6 +16,8 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kUserOrFile = kByUser | kByFile;
+// Names the process (by its id) that gave a board the runner's own options.
+constexpr const char* kRunnerOptionsGiver = "ZOLKA_STARTED_BY";
 
 constexpr std::array kTable = {
     OptionSpec{Option::Board, "--board", "N", kByUser | kByRunner, "name this board N in the log"},
@@ -259,6 +263,17 @@ const OptionSpec* find_option(std::string_view name)
     return nullptr;
 }
 
+void name_giver_of_runner_options() { setenv(kRunnerOptionsGiver, std::to_string(getpid()).c_str(), 1); }
+
+uint8_t command_line_set_by()
+{
+    const char* giver = std::getenv(kRunnerOptionsGiver);
+    const std::optional<uint64_t> pid = giver == nullptr ? std::nullopt : parse_whole(giver, INT32_MAX);
+    unsetenv(kRunnerOptionsGiver);
+    const bool from_runner = pid && (static_cast<pid_t>(*pid) == getppid() || static_cast<pid_t>(*pid) == getpid());
+    return from_runner ? kByUser | kByRunner : kByUser;
+}
+
 std::optional<std::string> read_options(const std::vector<std::string>& words, uint8_t set_by,
                                         SimulatorOptions& into)
 {
@@ -316,7 +331,7 @@ std::string usage_text(std::string_view program)
     for (const OptionSpec& row : kTable) {
         if (row.set_by & kByUser) add(row);
     }
-    text += "Set by the scenario runner for the boards it starts, never by a scenario file:\n";
+    text += "Set by the scenario runner for the boards it starts, never by a person or a scenario file:\n";
     for (const OptionSpec& row : kTable) {
         if (!(row.set_by & kByUser)) add(row);
     }

@@ -94,6 +94,16 @@ struct SimulatorOptions {
     std::optional<uint64_t> paced_from_ns;   // a restarted board's pace goes on from here
 };
 
+// The runner's own options (kByRunner) come from the runner, on the command
+// line of a board it starts, or from a board restarting itself: either names
+// itself (by its process id) in the environment just before it starts the
+// board. Names this process so.
+void name_giver_of_runner_options();
+// Who may have set the options on this process's command line: a person,
+// and the runner too when the process that started this one (its parent) or
+// this process itself is named so. Takes the name out of the environment, so
+// nothing this process starts inherits it.
+uint8_t command_line_set_by();
 // Reads options and their values, taking only those `set_by` may set. A
 // refusal is one line naming the option or word and the reason.
 std::optional<std::string> read_options(const std::vector<std::string>& words, uint8_t set_by,

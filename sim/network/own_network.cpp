@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,6 @@
 
 namespace sim::wifi {
 namespace {
-
-constexpr const char* kLaneFolder = "/tmp/zolka-network-lanes";
 
 bool write_text(const char* path, const std::string& text)
 {
@@ -63,30 +62,96 @@ bool namespace_allowed()
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Locks lane `lane`'s file; the descriptor stays open (and is inherited by
-// every board) so the lane is held until the last of them ends.
-bool hold_lane(unsigned lane, bool wait)
+// The folder of this user's lane locks: $XDG_RUNTIME_DIR/zolka-network-lanes,
+// or /tmp/zolka-network-lanes-<uid> without XDG_RUNTIME_DIR, as
+// scripts/own_network.sh takes it. Every run of the user shares it, so runs
+// side by side take different lanes; no other user can plant anything in it.
+std::string lane_folder()
 {
-    const std::string path = std::string(kLaneFolder) + "/lane-" + std::to_string(lane);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd < 0) return false;
-    fchmod(fd, 0666);
-    if (flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-        close(fd);
-        return false;
-    }
-    return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/zolka-network-lanes";
+    return "/tmp/zolka-network-lanes-" + std::to_string(geteuid());
 }
 
-std::optional<unsigned> take_lane()
+// Opens the folder of the lane locks, made (mode 0700) when missing; a folder
+// that is a link, not a folder, another user's or one others may write to is
+// refused, with the reason in `why`.
+int open_lane_folder(const std::string& folder, std::string& why)
 {
-    if (mkdir(kLaneFolder, 01777) == 0) chmod(kLaneFolder, 01777);
-    for (unsigned lane = 1; lane <= kLanes; ++lane) {
-        if (hold_lane(lane, false)) return lane;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot make " + folder + " for the lane locks: " + std::strerror(errno);
+        return -1;
     }
-    std::fprintf(stderr, "every lane of the machine's loopback is taken; waiting for lane 1\n");
-    if (hold_lane(1, true)) return 1u;
-    return std::nullopt;
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    struct stat file {};
+    if (fd < 0 && lstat(folder.c_str(), &file) == 0 && S_ISLNK(file.st_mode)) {
+        why = folder + " is a symbolic link; the lane locks are not kept through one";
+    } else if (fd < 0 && error == ENOTDIR) {
+        why = folder + " is not a folder; the lane locks are not kept there";
+    } else if (fd < 0) {
+        why = "cannot open " + folder + " for the lane locks: " + std::strerror(error);
+    } else if (fstat(fd, &file) != 0) {
+        why = "cannot read " + folder + ": " + std::strerror(errno);
+    } else if (file.st_uid != geteuid()) {
+        why = folder + " belongs to another user (uid " + std::to_string(file.st_uid) +
+              "); the lane locks are kept only in a folder of this user's own";
+    } else if ((file.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.st_mode & 07777));
+        why = folder + " may be written by other users (mode " + mode + "); the lane locks are not kept there";
+    } else {
+        return fd;
+    }
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+enum class LaneLock { Held, Taken, Refused };
+
+// Locks lane `lane`'s file in the folder `folder` (open, checked), made if
+// missing and otherwise opened as it is: never through a link, and its mode
+// is never changed. The descriptor stays open (and is inherited by every
+// board) so the lane is held until the last of them ends.
+LaneLock hold_lane(int folder, const std::string& folder_name, unsigned lane, bool wait, std::string& why)
+{
+    const std::string name = "lane-" + std::to_string(lane);
+    const std::string path = folder_name + "/" + name;
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat file {};
+    if (fd < 0 && errno == ELOOP) {
+        why = path + " is a symbolic link; a lane's lock is not taken through one";
+    } else if (fd < 0) {
+        why = "cannot open " + path + ": " + std::strerror(errno);
+    } else if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        why = path + " is not a plain file; a lane's lock is not taken there";
+    } else if (flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+        close(fd);
+        return LaneLock::Taken;
+    } else {
+        return LaneLock::Held;
+    }
+    if (fd >= 0) close(fd);
+    return LaneLock::Refused;
+}
+
+// The first lane no other run of this user holds, or, when every lane is
+// held, lane 1 once it is free; nothing (and why) when the locks cannot be taken.
+std::optional<unsigned> take_lane(std::string& why)
+{
+    const std::string folder_name = lane_folder();
+    const int folder = open_lane_folder(folder_name, why);
+    if (folder < 0) return std::nullopt;
+    std::optional<unsigned> taken;
+    for (unsigned lane = 1; lane <= kLanes && !taken && why.empty(); ++lane) {
+        if (hold_lane(folder, folder_name, lane, false, why) == LaneLock::Held) taken = lane;
+    }
+    if (!taken && why.empty()) {
+        std::fprintf(stderr, "every lane of the machine's loopback is taken; waiting for lane 1\n");
+        if (hold_lane(folder, folder_name, 1, true, why) == LaneLock::Held) taken = 1u;
+    }
+    close(folder);
+    return taken;
 }
 
 bool display_over_tcp()
@@ -124,8 +189,9 @@ OwnNetwork take_own_network()
     } else {
         why_lane = "this machine allows no network namespace here";
     }
-    const std::optional<unsigned> lane = take_lane();
-    if (!lane) return {"", std::string("cannot lock a lane under ") + kLaneFolder};
+    std::string why;
+    const std::optional<unsigned> lane = take_lane(why);
+    if (!lane) return {"", why.empty() ? "cannot lock a lane under " + lane_folder() : why};
     const std::string name = "lane " + std::to_string(*lane);
     setenv("ZOLKA_NETWORK", name.c_str(), 1);
     return {run_network_named(name.c_str())->description + "; " + why_lane, ""};

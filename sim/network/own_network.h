@@ -6,8 +6,10 @@
 // Where the machine allows, the runner enters a network namespace of its own
 // (an unprivileged user namespace with its own loopback, brought up here);
 // otherwise it takes a lane of the machine's loopback, held by a lock file
-// under /tmp/zolka-network-lanes as scripts/own_network.sh takes one, for as
-// long as the runner and its boards live. ZOLKA_NETWORK then names the
+// in a folder of the user's own, as scripts/own_network.sh takes one, for as
+// long as the runner and its boards live. A lock or folder there that could
+// have been planted (a link, another user's folder, one others may write to)
+// is refused with the reason. ZOLKA_NETWORK then names the
 // network for the boards. A run that already has one (ZOLKA_NETWORK set, as
 // under scripts/own_network.sh) keeps it. ZOLKA_NETWORK_MODE (auto,
 // namespace or lane) chooses as it does for the script; a display reached
