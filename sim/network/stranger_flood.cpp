@@ -69,7 +69,10 @@ std::chrono::nanoseconds sending_time(const FloodPlan& plan, std::chrono::nanose
     while (!flood_ended) {
         const std::chrono::nanoseconds sending = sending_time(plan, Clock::now() - start);
         const uint64_t due = static_cast<uint64_t>(sending.count()) * plan.per_second / 1'000'000'000u;
-        const uint64_t most_behind = static_cast<uint64_t>(plan.per_second) * kMostBehind.count() / 1000u;
+        // At least one: below 50 a second, 20 ms is less than one datagram,
+        // and with none allowed behind, each would be given up as it fell due.
+        const uint64_t most_behind =
+            std::max<uint64_t>(1, static_cast<uint64_t>(plan.per_second) * kMostBehind.count() / 1000u);
         if (due > sent + skipped + most_behind) skipped = due - sent - most_behind;
         // What is due goes in one call; each datagram is counted once sent,
         // so a board that sees the count move finds it on its socket.
