@@ -97,18 +97,16 @@ std::chrono::nanoseconds sending_time(const FloodPlan& plan, std::chrono::nanose
 
 } // namespace
 
-std::string flood_refusal(const FloodPlan& plan)
+std::string flood_address_refusal(uint32_t address, bool own)
 {
     const BuiltInNetwork* network = built_in_network();
     if (network == nullptr) return "a flood needs a program with Wi-Fi; this one has none";
-    std::vector<uint32_t> addresses = plan.to;
-    addresses.push_back(plan.from);
-    for (const uint32_t address : addresses) {
-        if ((address & network->mask) != (network->gateway & network->mask)) {
-            return "flood: " + dotted(address) + " is not on the program's network " +
-                   dotted(network->gateway & network->mask);
-        }
-        if (address == network->gateway) return "flood: " + dotted(address) + " is the access point's own address";
+    if ((address & network->mask) != (network->gateway & network->mask)) {
+        return "flood: " + dotted(address) + " is not on the program's network " + dotted(network->gateway & network->mask);
+    }
+    if (address == network->gateway) return "flood: " + dotted(address) + " is the access point's own address";
+    if (own && address == network->host_address) {
+        return "flood: " + dotted(address) + " is the host board's fixed address; the stranger holds an address no board takes";
     }
     return {};
 }

@@ -46,7 +46,9 @@
 // anchor's value, aliases repeating too many values or bytes, lists and maps
 // nesting too deep, a file larger than kMostScenarioBytes, and a board option
 // the simulator would refuse or that a file may not set (simulator_options.h)
-// are errors when the file loads, each one line naming the file and line.
+// are errors when the file loads, each one line naming the file and line. A
+// flood from the host board's fixed address, or off the program's network,
+// is refused with its line before any board starts.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -139,6 +141,10 @@ struct Scenario {
     std::vector<BoardScript> boards;
     bool multi_board = false;
     std::optional<wifi::FloodPlan> flood;   // a stranger flooding the boards while they run
+    // Where the flood is written: its key, and its addresses (`from`, then
+    // each of `to`), for what only the program's network can refuse.
+    int flood_line = 0;
+    std::vector<int> flood_address_lines;
 };
 
 // Reads and checks a scenario file; throws LoadError naming the file and line.

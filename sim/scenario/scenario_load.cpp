@@ -595,14 +595,16 @@ private:
 };
 
 // The stranger that floods the boards (stranger_flood.h): its address, the
-// boards' addresses it floods, its rate, and bursts if it pauses.
-wifi::FloodPlan parse_flood(const Context& c, const YAML::Node& node)
+// boards' addresses it floods, its rate, and bursts if it pauses. The lines
+// of its addresses go to `lines` (`from`, then each of `to`).
+wifi::FloodPlan parse_flood(const Context& c, const YAML::Node& node, std::vector<int>& lines)
 {
     only_keys(c, node, "flood", {"from", "to", "per-second", "bursts", "seed"});
     const auto address = [&](const YAML::Node& value, const std::string& what) {
         const std::string text = value.IsScalar() ? value.Scalar() : std::string();
         const std::optional<uint32_t> parsed = parse_dotted(text);
         if (!parsed) fail(c, value, "flood: " + what + " is an address a.b.c.d, not '" + text + "'");
+        lines.push_back(value.Mark().line + 1);
         return *parsed;
     };
     wifi::FloodPlan plan;
@@ -724,7 +726,8 @@ Scenario parse(const std::string& path, const std::string& text)
     distinct_screenshots(c, scenario.boards, scenario.multi_board);
     if (root["flood"]) {
         if (!scenario.multi_board) fail(c, root["flood"], "a flood goes with 'boards': it floods the boards a runner starts");
-        scenario.flood = parse_flood(c, root["flood"]);
+        scenario.flood_line = root["flood"].Mark().line + 1;
+        scenario.flood = parse_flood(c, root["flood"], scenario.flood_address_lines);
     }
     return scenario;
 }
