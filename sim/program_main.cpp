@@ -108,6 +108,22 @@ std::string how_it_ended(int status)
     return "ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
+// What the program's network refuses of a scenario's flood, said as the
+// loader says what it refuses: the file, the line and why. Empty when the
+// flood fits.
+std::string flood_refusal(const sim::scenario::Scenario& scenario)
+{
+    const sim::wifi::FloodPlan& plan = *scenario.flood;
+    for (size_t i = 0; i <= plan.to.size(); ++i) {
+        const bool own = i == 0;
+        const std::string why = sim::wifi::flood_address_refusal(own ? plan.from : plan.to[i - 1], own);
+        if (why.empty()) continue;
+        const int line = i < scenario.flood_address_lines.size() ? scenario.flood_address_lines[i] : scenario.flood_line;
+        return scenario.path + ":" + std::to_string(line) + ": " + why;
+    }
+    return {};
+}
+
 // Runs a scenario: one process per board, each running its own steps and
 // reporting its result through a pipe. A board that has passed its steps
 // keeps running (its peers may still need it) until every board has passed,
@@ -131,11 +147,8 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
         return 2;
     }
     if (scenario.flood) {
-        const std::string refused = sim::wifi::flood_refusal(*scenario.flood);
-        if (!refused.empty()) {
-            std::fprintf(stderr, "%s: %s\n", scenario.path.c_str(), refused.c_str());
-            return 2;
-        }
+        const std::string refused = flood_refusal(scenario);
+        if (!refused.empty()) return refuse(refused);
     }
     // Boards on the air get a network of their own before the first starts.
     if (sim::wifi::board_has_wifi()) {

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <initializer_list>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -168,13 +167,15 @@ std::optional<std::string> read_value(const OptionSpec& row, const std::string& 
     case Option::PrintLeds: o.print_leds = true; return std::nullopt;
     case Option::PrintPins: o.print_pins = true; return std::nullopt;
     case Option::WindowPlace: {
-        uint32_t place = 0, places = 0;
-        char end = 0;
-        if (std::sscanf(value.c_str(), "%u/%u%c", &place, &places, &end) != 2 || places == 0 || places > 16 ||
-            place >= places) {
+        // Digits only: no sign, and no number too long for its type read as another.
+        const size_t slash = value.find('/');
+        const std::optional<uint64_t> places =
+            slash == std::string::npos ? std::nullopt : parse_whole(value.substr(slash + 1), 16);
+        const std::optional<uint64_t> place = places ? parse_whole(value.substr(0, slash), *places) : std::nullopt;
+        if (!place || *place >= *places) {
             return name + " takes I/N, window I (from 0) of N side by side, N at most 16" + not_value;
         }
-        o.window_place = {place, places};
+        o.window_place = {static_cast<uint32_t>(*place), static_cast<uint32_t>(*places)};
         return std::nullopt;
     }
     case Option::Panel:

@@ -9,7 +9,8 @@ namespace sim::wifi {
 const BuiltInNetwork* built_in_network()
 {
     static const BuiltInNetwork network{wifi_settings::kAccessPointName, wifi_settings::kPassphrase,
-                                        wifi_settings::kGateway, wifi_settings::kMask, wifi_settings::kDns};
+                                        wifi_settings::kGateway, wifi_settings::kMask, wifi_settings::kDns,
+                                        wifi_settings::kHostAddress};
     return &network;
 }
 

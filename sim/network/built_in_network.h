@@ -12,6 +12,7 @@ struct BuiltInNetwork {
     uint32_t gateway;   // the access point's own address
     uint32_t mask;
     uint32_t dns;
+    uint32_t host_address;   // the host board's fixed address
 };
 
 // Null when the program does not link the Wi-Fi link.

@@ -69,7 +69,10 @@ std::chrono::nanoseconds sending_time(const FloodPlan& plan, std::chrono::nanose
     while (!flood_ended) {
         const std::chrono::nanoseconds sending = sending_time(plan, Clock::now() - start);
         const uint64_t due = static_cast<uint64_t>(sending.count()) * plan.per_second / 1'000'000'000u;
-        const uint64_t most_behind = static_cast<uint64_t>(plan.per_second) * kMostBehind.count() / 1000u;
+        // At least one: below 50 a second, 20 ms is less than one datagram,
+        // and with none allowed behind, each would be given up as it fell due.
+        const uint64_t most_behind =
+            std::max<uint64_t>(1, static_cast<uint64_t>(plan.per_second) * kMostBehind.count() / 1000u);
         if (due > sent + skipped + most_behind) skipped = due - sent - most_behind;
         // What is due goes in one call; each datagram is counted once sent,
         // so a board that sees the count move finds it on its socket.
@@ -94,18 +97,16 @@ std::chrono::nanoseconds sending_time(const FloodPlan& plan, std::chrono::nanose
 
 } // namespace
 
-std::string flood_refusal(const FloodPlan& plan)
+std::string flood_address_refusal(uint32_t address, bool own)
 {
     const BuiltInNetwork* network = built_in_network();
     if (network == nullptr) return "a flood needs a program with Wi-Fi; this one has none";
-    std::vector<uint32_t> addresses = plan.to;
-    addresses.push_back(plan.from);
-    for (const uint32_t address : addresses) {
-        if ((address & network->mask) != (network->gateway & network->mask)) {
-            return "flood: " + dotted(address) + " is not on the program's network " +
-                   dotted(network->gateway & network->mask);
-        }
-        if (address == network->gateway) return "flood: " + dotted(address) + " is the access point's own address";
+    if ((address & network->mask) != (network->gateway & network->mask)) {
+        return "flood: " + dotted(address) + " is not on the program's network " + dotted(network->gateway & network->mask);
+    }
+    if (address == network->gateway) return "flood: " + dotted(address) + " is the access point's own address";
+    if (own && address == network->host_address) {
+        return "flood: " + dotted(address) + " is the host board's fixed address; the stranger holds an address no board takes";
     }
     return {};
 }

@@ -30,9 +30,12 @@ struct FloodPlan {
     uint32_t seed = 1;            // the datagrams' lengths and bytes
 };
 
-// Why the plan does not fit the program's network (no Wi-Fi, an address off
-// the access point's network, or the access point's own); empty when it fits.
-std::string flood_refusal(const FloodPlan& plan);
+// Why the stranger cannot hold `address` (`own`) or flood it in the
+// program's network: the program has no Wi-Fi, the address is off the access
+// point's network or is the access point's own, or (for its own) it is the
+// host board's fixed address, which the host could then never take. Empty
+// when it can.
+std::string flood_address_refusal(uint32_t address, bool own);
 
 // Starts the stranger in a child process of the caller. It sends until it is
 // sent SIGTERM (or the caller ends), then prints on standard output how many

@@ -40,11 +40,17 @@
 // empty list of steps or colours, an empty text, a number that is not finite
 // or out of range, a reference image that is missing or not a PNG of the
 // screen's size, a screenshot file or board name that is not a plain name,
-// two boards writing one screenshot, a second document, an alias inside its
-// own anchor's value or aliases repeating too much, and a board option the
-// simulator would refuse or that a file may not set (simulator_options.h)
-// are errors when the file loads.
+// a screenshot name written twice (by one board or two) or taken by the
+// runner's picture of a board's failed step (<board>-failure.png), a pin or
+// number out of its range, a second document, an alias inside its own
+// anchor's value, aliases repeating too many values or bytes, lists and maps
+// nesting too deep, a file larger than kMostScenarioBytes, and a board option
+// the simulator would refuse or that a file may not set (simulator_options.h)
+// are errors when the file loads, each one line naming the file and line. A
+// flood from the host board's fixed address, or off the program's network,
+// is refused with its line before any board starts.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -63,6 +69,9 @@ struct LoadError : std::runtime_error {
 // milliseconds: the board clock counts nanoseconds in 64 bits, and a time-out
 // this long still fits when added to any time a run reaches.
 constexpr uint64_t kLongestBoardMs = UINT64_MAX / 1'000'000 / 2;
+// The most bytes a scenario file may hold: scenarios take a few kilobytes,
+// and a file without end (/dev/zero) is refused after this many.
+constexpr size_t kMostScenarioBytes = size_t{1} << 20;
 
 enum class Kind : uint8_t {
     Delay,
@@ -132,6 +141,10 @@ struct Scenario {
     std::vector<BoardScript> boards;
     bool multi_board = false;
     std::optional<wifi::FloodPlan> flood;   // a stranger flooding the boards while they run
+    // Where the flood is written: its key, and its addresses (`from`, then
+    // each of `to`), for what only the program's network can refuse.
+    int flood_line = 0;
+    std::vector<int> flood_address_lines;
 };
 
 // Reads and checks a scenario file; throws LoadError naming the file and line.

@@ -1,10 +1,12 @@
 // Reading scenario files: every step and key is checked when the file loads.
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -26,17 +28,72 @@ struct Context {
     std::string directory;   // reference images are found relative to it
 };
 
+// The text as a message prints it: control characters (C0, DEL, C1, and
+// Unicode's line breaks, invisible and direction marks) and bytes that are
+// not UTF-8 are written as \xNN, byte by byte, so that nothing from a file
+// reaches the terminal raw, moves its cursor, breaks the line or turns it
+// round.
+std::string printable(const std::string& text)
+{
+    std::string shown;
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+        const unsigned char lead = byte(at);
+        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        bool ok = length != 0 && at + length <= text.size();
+        uint32_t code = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+        for (size_t k = 1; ok && k < length; ++k) {
+            ok = (byte(at + k) & 0xC0) == 0x80;
+            code = code << 6 | (byte(at + k) & 0x3Fu);
+        }
+        // Overlong forms, surrogates and code points past Unicode's are not UTF-8 either.
+        constexpr std::array<uint32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x200B && code <= 0x200F) ||
+                             (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x206F) ||
+                             code == 0xFEFF;
+        if (ok && !control) {
+            shown.append(text, at, length);
+            at += length;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", lead);
+            shown += escaped;
+            ++at;
+        }
+    }
+    return shown;
+}
+
+// Every refusal of a file is made here: one line, printable.
+LoadError refusal(const std::string& message) { return LoadError(printable(message)); }
+
+[[noreturn]] void fail(const Context& c, int line, const std::string& message)
+{
+    throw refusal(c.path + ":" + std::to_string(line) + ": " + message);
+}
+
 [[noreturn]] void fail(const Context& c, const YAML::Node& node, const std::string& message)
 {
-    const int line = node.Mark().line >= 0 ? node.Mark().line + 1 : 0;
-    throw LoadError(c.path + ":" + std::to_string(line) + ": " + message);
+    fail(c, node.Mark().line >= 0 ? node.Mark().line + 1 : 0, message);
+}
+
+// The text of a value that is one word or number (a key, a name, a level):
+// a list, a map or nothing where one belongs is refused in plain words,
+// not by yaml-cpp's "bad conversion".
+std::string scalar_of(const Context& c, const YAML::Node& node, const std::string& what)
+{
+    if (node.IsScalar()) return node.Scalar();
+    const char* found = node.IsSequence() ? "a list" : node.IsMap() ? "a map" : "empty";
+    fail(c, node, what + " must be one word or number, not " + found);
 }
 
 void only_keys(const Context& c, const YAML::Node& node, const std::string& step, const std::set<std::string>& keys)
 {
     if (!node.IsMap()) fail(c, node, step + " takes a map of settings");
     for (const auto& item : node) {
-        const std::string key = item.first.as<std::string>();
+        const std::string key = scalar_of(c, item.first, step + ": a setting's name");
         if (!keys.count(key)) {
             std::string allowed;
             for (const std::string& k : keys) allowed += (allowed.empty() ? "" : ", ") + k;
@@ -89,15 +146,8 @@ void plain_name(const Context& c, const YAML::Node& node, const std::string& nam
 {
     bool ok = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
               name.find('\\') == std::string::npos;
-    std::string shown;   // the name as the message can print it
-    for (const char ch : name) {
-        const bool control = static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F;
-        ok = ok && !control;
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(ch));
-        shown += control ? std::string(escaped) : std::string(1, ch);
-    }
-    if (!ok) fail(c, node, what + " '" + shown + "' must be a plain name, without '/', '..' or control characters");
+    for (const char ch : name) ok = ok && static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F;
+    if (!ok) fail(c, node, what + " '" + name + "' must be a plain name, without '/', '..' or control characters");
 }
 
 // Every map of the file, at any depth, names each key once: yaml-cpp keeps
@@ -137,7 +187,7 @@ uint16_t colour_of(const Context& c, const YAML::Node& node, const std::string& 
 
 bool level_of(const Context& c, const YAML::Node& node, const std::string& step)
 {
-    const std::string v = node.as<std::string>();
+    const std::string v = scalar_of(c, node, step + ": a level");
     if (v == "high" || v == "1" || v == "on" || v == "true") return true;
     if (v == "low" || v == "0" || v == "off" || v == "false") return false;
     fail(c, node, step + ": '" + v + "' is neither high nor low");
@@ -160,22 +210,26 @@ uint8_t button_of(const Context& c, const YAML::Node& node)
         {"P5.5", io::Button::Left},  {"left", io::Button::Left},   {"P4.3", io::Button::JoystickPush},
         {"push", io::Button::JoystickPush},
     };
-    const std::string name = node.as<std::string>();
+    const std::string name = scalar_of(c, node, "set-control: 'button'");
     const auto found = kButtons.find(name);
     if (found == kButtons.end()) fail(c, node, "no button '" + name + "' (P4.4, P4.5, P5.4, P5.5, P4.3)");
     return static_cast<uint8_t>(found->second);
 }
 
+// A pin by port and number, "P2.1": digits only, so that no sign, space or
+// number too large for its type is read as another pin.
 void pin_of(const Context& c, const YAML::Node& node, Step& s)
 {
-    const std::string name = node.as<std::string>();
-    unsigned port = 0, pin = 0;
-    char tail = 0;
-    if (std::sscanf(name.c_str(), "P%u.%u%c", &port, &pin, &tail) != 2 || port < 1 || port > 10 || pin > 7) {
-        fail(c, node, "'" + name + "' is not a pin such as P2.1");
+    const std::string name = scalar_of(c, node, "expect-pin: 'pin'");
+    const size_t dot = name.find('.');
+    const bool split = name.size() > 1 && name[0] == 'P' && dot != std::string::npos;
+    const std::optional<uint64_t> port = split ? parse_whole(name.substr(1, dot - 1), 10) : std::nullopt;
+    const std::optional<uint64_t> pin = split ? parse_whole(name.substr(dot + 1), 7) : std::nullopt;
+    if (!port || *port < 1 || !pin) {
+        fail(c, node, "'" + name + "' is not a pin such as P2.1 (ports P1 to P10, pins 0 to 7)");
     }
-    s.port = port;
-    s.pin = pin;
+    s.port = static_cast<uint32_t>(*port);
+    s.pin = static_cast<uint32_t>(*pin);
 }
 
 // A reference image must be a PNG of the screen's size: a file that is not
@@ -235,7 +289,7 @@ Step parse_step(const Context& c, const YAML::Node& item, bool timed)
     if (!item.IsMap() || item.size() != 1) fail(c, item, "a step is one name with its settings, such as 'delay: 100'");
     const auto entry = *item.begin();
     Step s;
-    s.name = entry.first.as<std::string>();
+    s.name = scalar_of(c, entry.first, "a step's name");
     s.line = entry.first.Mark().line + 1;
     const YAML::Node args = entry.second;
     const std::string& n = s.name;
@@ -399,33 +453,55 @@ std::vector<Step> parse_steps(const Context& c, const YAML::Node& owner, const s
     return steps;
 }
 
-// Every screenshot the boards write goes into one folder: two boards writing
-// the same name would overwrite each other's picture.
-void distinct_screenshots(const Context& c, const std::vector<BoardScript>& scripts)
+// Every screenshot the boards write goes into one folder, beside the
+// picture the runner takes of a board's failed step (<board>-failure.png): a
+// name written twice, by one board or two, would keep only the last picture.
+void distinct_screenshots(const Context& c, const std::vector<BoardScript>& scripts, bool multi_board)
 {
-    std::map<std::string, std::string> writer;   // file name -> board
+    struct Writer {
+        std::string board;
+        int line;   // 0: the runner's own picture of a failed step
+    };
+    std::map<std::string, Writer> writers;   // file name -> who writes it
+    for (const BoardScript& board : scripts) writers.emplace(board.name + "-failure.png", Writer{board.name, 0});
     for (const BoardScript& board : scripts) {
         for (const Step& s : board.steps) {
             if (s.kind != Kind::TakeScreenshot) continue;
-            const auto [at, first] = writer.emplace(s.file, board.name);
-            if (!first && at->second != board.name) {
-                throw LoadError(c.path + ":" + std::to_string(s.line) + ": take-screenshot: boards " + at->second +
-                                " and " + board.name + " both write '" + s.file + "'");
+            const auto [at, first] = writers.emplace(s.file, Writer{board.name, s.line});
+            if (first) continue;
+            const Writer& other = at->second;
+            const std::string shot = "take-screenshot: '" + s.file + "' ";
+            if (other.line == 0) {
+                fail(c, s.line, shot + "is the name of the runner's picture of a failed step" +
+                                    (multi_board ? " of board " + other.board : std::string()));
             }
+            if (other.board != board.name) {
+                fail(c, s.line, "take-screenshot: boards " + other.board + " and " + board.name + " both write '" +
+                                    s.file + "'");
+            }
+            fail(c, s.line, shot + "is written twice" + (multi_board ? " by board " + board.name : std::string()) +
+                                " (first at line " + std::to_string(other.line) + ")");
         }
     }
 }
 
-// The most values aliases may repeat in a file: far more than any scenario
-// needs, few enough to check at once.
+// The most aliases may repeat in a file, in values and in the bytes of their
+// text: far more than any scenario needs, few enough to check at once. A
+// count of values alone would let a few aliases of one long text grow a
+// small file past any memory.
 constexpr uint64_t kMostAliasValues = 100'000;
+constexpr uint64_t kMostAliasBytes = kMostScenarioBytes;
+// The deepest lists and maps may nest, with what aliases repeat in place:
+// a scenario needs fewer than ten levels, and the checks walk the file
+// recursively.
+constexpr size_t kDeepestNesting = 64;
 
 // Reads the file's events before it is loaded. An alias repeats the value its
 // anchor names wherever it stands, and the checks below walk the file with
 // every alias expanded: an alias inside its own anchor's value would make
 // that walk endless, and aliases of aliases can make a small file expand past
-// any size. Both are refused here, as is a second document in the file
-// (loading reads the first and would drop the rest silently).
+// any size or depth. All are refused here, as is a second document in the
+// file (loading reads the first and would drop the rest silently).
 class AliasCheck : public YAML::EventHandler {
 public:
     explicit AliasCheck(const std::string& path) : path_(path) {}
@@ -435,18 +511,19 @@ public:
         if (++documents_ > 1) refuse(mark, "a scenario file holds one YAML document; a second starts here");
     }
     void OnDocumentEnd() override {}
-    void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { value(anchor, 1); }
-    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, const std::string&) override
+    void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { value(anchor, {1, 0, 0}); }
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, const std::string& text) override
     {
-        value(anchor, 1);
+        value(anchor, {1, text.size(), 0});
     }
-    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override
     {
-        open_.push_back({anchor, 1});
+        open(mark, anchor);
     }
-    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
     {
-        open_.push_back({anchor, 1});
+        open(mark, anchor);
     }
     void OnSequenceEnd() override { close(); }
     void OnMapEnd() override { close(); }
@@ -455,51 +532,79 @@ public:
         for (const Open& o : open_) {
             if (o.anchor == anchor) refuse(mark, "an alias stands inside the value its anchor names: it would repeat for ever");
         }
-        const uint64_t size = sizes_[anchor];
-        repeated_ += size;
-        if (repeated_ > kMostAliasValues) {
+        const Size size = sizes_[anchor];
+        repeated_values_ += size.values;
+        repeated_bytes_ += size.bytes;
+        if (repeated_values_ > kMostAliasValues) {
             refuse(mark, "aliases repeat more than " + std::to_string(kMostAliasValues) + " values");
         }
+        if (repeated_bytes_ > kMostAliasBytes) {
+            refuse(mark, "aliases repeat more than " + std::to_string(kMostAliasBytes) + " bytes of text");
+        }
+        if (open_.size() + size.depth > kDeepestNesting) too_deep(mark);
         value(0, size);
     }
 
 private:
+    struct Size {
+        uint64_t values;   // itself and every value in it
+        uint64_t bytes;    // the text of every scalar in it
+        size_t depth;      // levels of lists and maps: 0 for a scalar
+    };
     struct Open {
         YAML::anchor_t anchor;
-        uint64_t size;   // values in it so far, itself included
+        Size size;   // so far
     };
     [[noreturn]] void refuse(const YAML::Mark& mark, const std::string& why) const
     {
-        throw LoadError(path_ + ":" + std::to_string(mark.line + 1) + ": " + why);
+        throw refusal(path_ + ":" + std::to_string(mark.line + 1) + ": " + why);
     }
-    void value(YAML::anchor_t anchor, uint64_t size)
+    [[noreturn]] void too_deep(const YAML::Mark& mark) const
+    {
+        refuse(mark, "lists and maps nest more than " + std::to_string(kDeepestNesting) +
+                         " levels deep here (with what aliases repeat)");
+    }
+    void open(const YAML::Mark& mark, YAML::anchor_t anchor)
+    {
+        if (open_.size() + 1 > kDeepestNesting) too_deep(mark);
+        open_.push_back({anchor, {1, 0, 0}});
+    }
+    void value(YAML::anchor_t anchor, const Size& size)
     {
         if (anchor != 0) sizes_[anchor] = size;
-        if (!open_.empty()) open_.back().size += size;
+        if (open_.empty()) return;
+        Size& outer = open_.back().size;
+        outer.values += size.values;
+        outer.bytes += size.bytes;
+        outer.depth = std::max(outer.depth, size.depth);
     }
     void close()
     {
-        const Open done = open_.back();
+        Open done = open_.back();
         open_.pop_back();
+        ++done.size.depth;   // the levels inside it, and itself
         value(done.anchor, done.size);
     }
 
     std::string path_;
     int documents_ = 0;
     std::vector<Open> open_;
-    std::map<YAML::anchor_t, uint64_t> sizes_;
-    uint64_t repeated_ = 0;
+    std::map<YAML::anchor_t, Size> sizes_;
+    uint64_t repeated_values_ = 0;
+    uint64_t repeated_bytes_ = 0;
 };
 
 // The stranger that floods the boards (stranger_flood.h): its address, the
-// boards' addresses it floods, its rate, and bursts if it pauses.
-wifi::FloodPlan parse_flood(const Context& c, const YAML::Node& node)
+// boards' addresses it floods, its rate, and bursts if it pauses. The lines
+// of its addresses go to `lines` (`from`, then each of `to`).
+wifi::FloodPlan parse_flood(const Context& c, const YAML::Node& node, std::vector<int>& lines)
 {
     only_keys(c, node, "flood", {"from", "to", "per-second", "bursts", "seed"});
     const auto address = [&](const YAML::Node& value, const std::string& what) {
         const std::string text = value.IsScalar() ? value.Scalar() : std::string();
         const std::optional<uint32_t> parsed = parse_dotted(text);
         if (!parsed) fail(c, value, "flood: " + what + " is an address a.b.c.d, not '" + text + "'");
+        lines.push_back(value.Mark().line + 1);
         return *parsed;
     };
     wifi::FloodPlan plan;
@@ -536,24 +641,41 @@ Scenario parse(const std::string& path, const std::string& text);
 Scenario load(const std::string& path)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) throw LoadError(path + ": is a folder, not a scenario file");
+    if (std::filesystem::is_directory(path, error)) throw refusal(path + ": is a folder, not a scenario file");
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw LoadError(path + ": cannot read the file");
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file.good() && !file.eof()) throw LoadError(path + ": cannot read the file");
-    return load_text(path, text.str());
+    if (!file) throw refusal(path + ": cannot read the file");
+    // One byte past the most a file may hold is enough to refuse it, so a
+    // file without end such as /dev/zero is never read whole.
+    std::string text(kMostScenarioBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) throw refusal(path + ": cannot read the file");
+    text.resize(static_cast<size_t>(file.gcount()));
+    return load_text(path, text);
 }
 
 Scenario load_text(const std::string& path, const std::string& text)
 {
+    if (text.size() > kMostScenarioBytes) {
+        throw refusal(path + ": a scenario file holds at most " + std::to_string(kMostScenarioBytes) +
+                      " bytes; this one holds more");
+    }
     try {
         return parse(path, text);
     } catch (const YAML::Exception& e) {
-        // Whatever yaml-cpp refuses (bad syntax, a key that is not text, a
-        // nesting too deep) is one line too.
+        // Whatever else yaml-cpp refuses (bad syntax above all) is one line
+        // too, in its words where they say what is wrong, in ours where not.
         const int line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
-        throw LoadError(path + ":" + std::to_string(line) + ": " + e.msg);
+        std::string why = e.msg;
+        const std::string escape = YAML::ErrorMsg::INVALID_ESCAPE;
+        if (dynamic_cast<const YAML::DeepRecursion*>(&e) != nullptr) {
+            why = "lists and maps nest too deep";
+        } else if (dynamic_cast<const YAML::RepresentationException*>(&e) != nullptr) {
+            why = "a list or a map stands where one word or number belongs, or the reverse";
+        } else if (why.rfind(escape, 0) == 0) {
+            why = "a double-quoted text has an unknown escape '\\" + why.substr(escape.size()) +
+                  "' (a backslash starts \\\\, \\\", \\n, \\t, \\xNN and the like)";
+        }
+        throw refusal(path + ":" + std::to_string(line) + ": " + why);
     }
 }
 
@@ -572,7 +694,7 @@ Scenario parse(const std::string& path, const std::string& text)
     Scenario scenario;
     scenario.path = path;
     scenario.directory = c.directory;
-    if (!root.IsMap()) throw LoadError(path + ": a scenario is a map with 'steps' or 'boards'");
+    if (!root.IsMap()) throw refusal(path + ": a scenario is a map with 'steps' or 'boards'");
     no_duplicate_keys(c, root);
     only_keys(c, root, "a scenario", {"description", "steps", "boards", "flood"});
     if (root["steps"] && root["boards"]) fail(c, root, "a scenario has either 'steps' or 'boards'");
@@ -582,7 +704,7 @@ Scenario parse(const std::string& path, const std::string& text)
         scenario.multi_board = true;
         for (const auto& item : root["boards"]) {
             BoardScript board;
-            board.name = item.first.as<std::string>();
+            board.name = scalar_of(c, item.first, "a board's name");
             plain_name(c, item.first, board.name, "board");
             // The runner hands the name on as an option's value (--as, --board).
             if (board.name[0] == '-') fail(c, item.first, "board '" + board.name + "' must not start with '-'");
@@ -598,13 +720,14 @@ Scenario parse(const std::string& path, const std::string& text)
             scenario.boards.push_back(board);
         }
         if (scenario.boards.empty()) fail(c, root["boards"], "'boards' names no board");
-        distinct_screenshots(c, scenario.boards);
     } else {
         fail(c, root, "a scenario needs 'steps' (one board) or 'boards' (several)");
     }
+    distinct_screenshots(c, scenario.boards, scenario.multi_board);
     if (root["flood"]) {
         if (!scenario.multi_board) fail(c, root["flood"], "a flood goes with 'boards': it floods the boards a runner starts");
-        scenario.flood = parse_flood(c, root["flood"]);
+        scenario.flood_line = root["flood"].Mark().line + 1;
+        scenario.flood = parse_flood(c, root["flood"], scenario.flood_address_lines);
     }
     return scenario;
 }
