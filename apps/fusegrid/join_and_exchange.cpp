@@ -207,18 +207,20 @@ void SendDataToHost(void)
 
 void ReceiveDataFromHost(void)
 {
-    // Until a record of this game arrives (gameDone clear: every game starts
-    // so), a record that ends a game is a late one of the game before.
-    bool gameOn = false;
+    // A record that ends a game is taken only when it ends this one: a late
+    // copy of the end of the game before is passed over (record_checks.h).
+    bool bombSeen = false;
     for (;;) {
         GameState_t received;
         ZOLKA_WaitSemaphore(&WIFI_semaphore);
         long result = ReceiveWholeRecord(received);
         ZOLKA_SignalSemaphore(&WIFI_semaphore);
         sleep(kClientAfterReceiveMs);
-        if (result == 0 && received.gameDone == 0) gameOn = true;
-        if (result == 0 && !gameOn) result = -1;
+        if (result == 0 && received.gameDone != 0 && !EndsThisGame(received, GState.overallScores, bombSeen)) {
+            result = -1;
+        }
         if (result == 0) {
+            if (received.bombs[0].alive || received.bombs[1].alive) bombSeen = true;
             // Taken whole: the drawing thread never sees half a record.
             const int32_t state = StartCriticalSection();
             TakeStateRecord(received, &GState);

@@ -49,6 +49,13 @@ void TakeStateRecord(const GameState_t& received, GameState_t* into)
     *into = checked;
 }
 
+bool EndsThisGame(const GameState_t& received, const uint8_t gamesWon[2], bool bombSeen)
+{
+    if (received.gameDone == 0) return false;
+    if (received.tie != 0) return bombSeen;
+    return received.overallScores[0] != gamesWon[0] || received.overallScores[1] != gamesWon[1];
+}
+
 bool BoardRecordValid(const Board_t board)
 {
     for (int16_t x = 0; x < GRID_COLUMNS; ++x) {

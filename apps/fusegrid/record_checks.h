@@ -17,6 +17,18 @@ void TakeClientRecord(const SpecificPlayerInfo_t& received, SpecificPlayerInfo_t
 // good cell stays); directions are checked.
 void TakeStateRecord(const GameState_t& received, GameState_t* into);
 
+// Client: whether a state record that ends a game (gameDone set) ends the
+// game this board plays, and not the one before: the host repeats a game's end
+// until the client rejoins, and a late copy can still arrive once the next
+// game is on. `gamesWon` are the scores this game's records carry (the
+// scores the game before ended with); `bombSeen` says this game's records
+// have shown a bomb. A game won ends with one more win for one side, so an
+// end that keeps the scores and is no tie is the game before's. A tie keeps
+// the scores either way; it can end this game only after a bomb of this game
+// went off, and a bomb is seen alive in the records for the whole fuse
+// before.
+bool EndsThisGame(const GameState_t& received, const uint8_t gamesWon[2], bool bombSeen);
+
 // Client: a board record fit to draw and play on: every byte 0 or 1 and
 // every pillar cell 1.
 bool BoardRecordValid(const Board_t board);

@@ -73,6 +73,12 @@ bool TakeStateRecord(const GameState_t* received)
     return true;
 }
 
+bool CountsSameGamesWon(const GameState_t* received)
+{
+    return received->overallScores[0] == gamestate.overallScores[0] &&
+           received->overallScores[1] == gamestate.overallScores[1];
+}
+
 void ReceiveDataFromHost(void)
 {
     for (;;) {
@@ -81,7 +87,9 @@ void ReceiveDataFromHost(void)
         const long result = ReceiveRecord(received);
         ZOLKA_SignalSemaphore(&CC3100_SEMAPHORE);
         sleep(kReceivePauseMs);
-        if (result < 0 || !TakeStateRecord(&received)) continue;
+        // A state of the game before must not end this one, nor bring back
+        // its balls and points.
+        if (result < 0 || !CountsSameGamesWon(&received) || !TakeStateRecord(&received)) continue;
         if (gamestate.gameDone == 1) {
             ZOLKA_AddThread(EndOfGameClient, 0, 0xFFFFFFFF, "END_GAME_CLIENT_");
         }

@@ -155,9 +155,7 @@ void EndOfGameClient(void)
         if (ReceiveRecord(received) < 0) continue;
         // The host's choice comes after it counted the same game as this
         // board: a state whose games won differ from this board's is not it.
-        const bool sameCount = received.overallScores[0] == gamestate.overallScores[0] &&
-                               received.overallScores[1] == gamestate.overallScores[1];
-        if (received.gameDone != 1 && sameCount && TakeStateRecord(&received)) break;
+        if (received.gameDone != 1 && CountsSameGamesWon(&received) && TakeStateRecord(&received)) break;
     }
     gamestate.player.ready = 0;
 

@@ -147,6 +147,13 @@ void UpdateBallOnScreen(PrevBall_t* previousBall, Ball_t* currentBall, uint16_t 
 // positions are clipped to the screen, points are kept within the LED bars.
 bool TakeStateRecord(const GameState_t* received);
 
+// Whether a received state counts the same games won as this board. The host
+// counts a game before its choice and before the next game's first state, so
+// every state of the game this board plays carries its counts; a state that
+// differs comes from a game that has already ended (a late or repeated
+// datagram).
+bool CountsSameGamesWon(const GameState_t* received);
+
 // ---- End of game (end_of_game.cpp) --------------------------------------------------------------
 void EndOfGameHost(void);
 void EndOfGameClient(void);

@@ -210,17 +210,21 @@ TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
     BootInRole(Client, JoinGame);
     Board_t board;
     BoardWithBricks(board, 2, 0, 4, 4);
-    const GameState_t answer = JoinAnswer();
+    // The game before ended with the client's third win: the answer, the
+    // late end and this game's records carry it; this game's end, a fourth.
+    GameState_t answer = JoinAnswer();
+    answer.overallScores[1] = 3;
     GameState_t ended = answer;
     ended.player.acknowledge = 0;
     ended.hostDead = 1;
     ended.winner = 1;
     ended.gameDone = 1;
-    ended.overallScores[1] = 3;
     GameState_t playing = ended;
     playing.hostDead = 0;
     playing.winner = 0;
     playing.gameDone = 0;
+    GameState_t ownEnd = ended;
+    ownEnd.overallScores[1] = 4;
 
     uint32_t client = 0;
     bool boarded = false;
@@ -250,10 +254,13 @@ TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
     EXPECT_NE(kernel_test::thread_named("SendDataToHost"), nullptr);
     EXPECT_EQ(GState.gameDone, 0);
 
-    // This game's own records, then its end.
+    // This game's own records, a late copy of the end before once more, then this game's end.
     for (int i = 0; i < 3; ++i) host.send(client, Bytes(&playing, sizeof playing));
     ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 400; }, 20000, exchange));
     host.send(client, Bytes(&ended, sizeof ended));
+    ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 500; }, 20000, exchange));
+    EXPECT_EQ(kernel_test::thread_named("EndOfGameClient"), nullptr) << "a late end ended the game under way";
+    host.send(client, Bytes(&ownEnd, sizeof ownEnd));
     ASSERT_TRUE(run_until([&] { return rejoins > 0; }, 20000, exchange)) << "the client never ended the game";
     const std::vector<sim::ScreenText> texts = sim::read_screen_text(sim::board().display.picture(), AsciiLib);
     const sim::ScreenText won = {125, 40, PLAYER_RED, "YOU WIN!"};

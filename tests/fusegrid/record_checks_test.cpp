@@ -146,4 +146,30 @@ TEST(ClientRecord, WhatARecordAsksFor)
     }
 }
 
+TEST(StateRecord, AnEndIsTakenOnlyWhenItEndsTheGameUnderWay)
+{
+    // This game's records carry 2 and 5 games won.
+    const uint8_t gamesWon[2] = {2, 5};
+    const struct {
+        const char* what;
+        uint8_t gameDone, tie, host, client;
+        bool bombSeen, taken;
+    } cases[] = {
+        {"a win for the host", 1, 0, 3, 5, false, true},
+        {"a win for the client", 1, 0, 2, 6, true, true},
+        {"a late end that keeps the scores", 1, 0, 2, 5, true, false},
+        {"a tie once a bomb was seen", 1, 1, 2, 5, true, true},
+        {"a tie before any bomb of this game", 1, 1, 2, 5, false, false},
+        {"a record of a game in play", 0, 0, 3, 5, true, false},
+    };
+    for (const auto& c : cases) {
+        GameState_t received = GoodState();
+        received.gameDone = c.gameDone;
+        received.tie = c.tie;
+        received.overallScores[0] = c.host;
+        received.overallScores[1] = c.client;
+        EXPECT_EQ(EndsThisGame(received, gamesWon, c.bombSeen), c.taken) << c.what;
+    }
+}
+
 } // namespace
