@@ -175,11 +175,6 @@ void InitBoardState(void)
         Gamestate.clientdamage = 0;
         Gamestate.update = 0;
     }
-    DrawPlayfield();
-}
-
-void DrawPlayfield(void)
-{
     LCD_Clear(BACKGROUND);
     DrawPlayer(&Player[1]);
     DrawPlayer(&Player[0]);
@@ -188,11 +183,6 @@ void DrawPlayfield(void)
     Fill(180, 290, 210, 240, BACKGROUND);
     DrawHostDamage();
     DrawClientDamage();
-    // What is on the screen now is what the drawing pass erases next.
-    for (uint32_t k = 0; k < MAX_NUM_OF_PLAYERS; ++k) {
-        PrevPlayer[k] = {Player[k].currentCenter, Player[k].ccentery, Player[k].direction};
-    }
-    for (PrevBall_t& b : PrevBall) b = {0, 0};
 }
 
 // ---- Join --------------------------------------------------------------------------------------------
@@ -243,16 +233,11 @@ void JoinGame(void)
         }
     }
 
-    AddClientPlayThreads();
-    EndJoin();
-}
-
-void AddClientPlayThreads(void)
-{
     ZOLKA_AddThread(JoyReadClient, 3, "Joystick");
     ZOLKA_AddThread(SendDataToHost, 7, "SndHost");
     ZOLKA_AddThread(ReceiveDataFromHost, 8, "RcvHost");
     ZOLKA_AddThread(DrawObjects, 6, "DrawObj");
+    EndJoin();
 }
 
 void IdleThread(void) { ZOLKA_Idle(); }
