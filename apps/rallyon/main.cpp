@@ -183,6 +183,11 @@ void InitBoardState(void)
     Fill(180, 290, 210, 240, BACKGROUND);
     DrawHostDamage();
     DrawClientDamage();
+    // What is on the screen now is what the drawing pass erases next.
+    for (uint32_t k = 0; k < MAX_NUM_OF_PLAYERS; ++k) {
+        PrevPlayer[k] = {Player[k].currentCenter, Player[k].ccentery, Player[k].direction};
+    }
+    for (PrevBall_t& b : PrevBall) b = {0, 0};
 }
 
 // ---- Join --------------------------------------------------------------------------------------------
