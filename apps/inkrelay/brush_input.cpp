@@ -12,6 +12,8 @@ constexpr uint32_t kJoystickPeriodMs = 10;
 constexpr uint32_t kAccelPeriodMs = 6;
 } // namespace
 
+ClearMark ownClear{};
+
 void AppendOwnStroke(const BrushStroke_t& stroke)
 {
     // The stack position is shared with the undo button and the clear.
@@ -87,6 +89,7 @@ void Accel(void)
             ClearOwnStrokes();
             Packet_t packet{clear, {}};
             SendRecord(packet, state.ip);
+            NoteClear(&ownClear, SystemTime);
         }
         ZOLKA_SignalSemaphore(&cc3100);
         sleep(kAccelPeriodMs);

@@ -78,6 +78,12 @@ struct GameState_t {
     volatile uint16_t undo;          // undo packets still to send
 };
 
+// When a board last cleared its own drawing, or last took its peer's clear.
+struct ClearMark {
+    volatile bool seen;
+    volatile uint32_t atMs;   // SystemTime then
+};
+
 // ---- Brush and canvas constants -------------------------------------------------------
 constexpr uint8_t BLACK_INDEX = 255;
 constexpr uint8_t WHITE_INDEX = 0;
@@ -103,6 +109,7 @@ extern volatile uint8_t connected;
 extern semaphore_t cc3100;
 extern semaphore_t lcdLock;   // drawing and touch reads (the display and touch share one bus)
 extern semaphore_t globalState;
+extern ClearMark ownClear;   // the own drawing's last clear (the shake), set under cc3100
 
 // ---- Start-up, join and buttons (main.cpp) ---------------------------------------------
 // The own list's counts (stackPos, lastSentStroke, undo) taken together and

@@ -1,5 +1,6 @@
 // Inkrelay's rules: stroke geometry, touches, colour wheel, brush size, shake,
-// undo and sent-mark bookkeeping, received-packet checks.
+// undo and sent-mark bookkeeping, received-packet checks, late strokes around
+// a clear.
 #include "stroke_rules.h"
 
 namespace {
@@ -144,6 +145,26 @@ bool ApplyPeerAction(PeerAction action, uint16_t* friendStackPos)
     case PeerAction::Ignore: return false;
     }
     return false;
+}
+
+void NoteClear(ClearMark* mark, uint32_t nowMs)
+{
+    mark->atMs = nowMs;
+    mark->seen = true;
+}
+
+bool WithinSpanOfClear(const ClearMark& mark, uint32_t nowMs, uint32_t spanMs)
+{
+    return mark.seen && nowMs - mark.atMs < spanMs;
+}
+
+PeerAction PassOverLateStrokes(PeerAction action, ClearMark* peerClear, uint32_t nowMs)
+{
+    if (action == PeerAction::ClearAll) NoteClear(peerClear, nowMs);
+    if (action == PeerAction::AddStroke && WithinSpanOfClear(*peerClear, nowMs, LATE_STROKES_AFTER_CLEAR_MS)) {
+        return PeerAction::Ignore;
+    }
+    return action;
 }
 
 void NoteStored(ShownStrokes* shown, uint16_t index)

@@ -63,6 +63,22 @@ PeerAction CheckPacket(const Packet_t& received, BrushStroke_t* stroke);
 // full list drops new strokes only; undos and clears still apply.
 bool ApplyPeerAction(PeerAction action, uint16_t* friendStackPos);
 
+// Datagrams can arrive late, behind ones sent after them (by some hundreds of
+// milliseconds): a stroke sent just before a clear can reach the peer after
+// it, and a late copy of a clear can come after strokes drawn anew. The peer
+// list takes no stroke for a while after each clear it takes, and a board
+// sends no stroke for longer than that and a late clear's delay together
+// after its own last clear, so that wait never costs it a new stroke.
+constexpr uint32_t LATE_STROKES_AFTER_CLEAR_MS = 500;
+constexpr uint32_t SENDING_PAUSED_AFTER_CLEAR_MS = 1000;
+void NoteClear(ClearMark* mark, uint32_t nowMs);
+// Whether `nowMs` lies within `spanMs` after the clear the mark holds.
+bool WithinSpanOfClear(const ClearMark& mark, uint32_t nowMs, uint32_t spanMs);
+// A received packet's action with late strokes told apart: a clear is noted
+// in `peerClear`; a stroke within LATE_STROKES_AFTER_CLEAR_MS of the last
+// clear was sent before it, and is ignored.
+PeerAction PassOverLateStrokes(PeerAction action, ClearMark* peerClear, uint32_t nowMs);
+
 // Called by a list's writer as it stores a stroke at `index` of that list:
 // a stroke stored over one that Draw still shows marks the list rewritten.
 void NoteStored(ShownStrokes* shown, uint16_t index);

@@ -6,9 +6,9 @@
 //
 // No single lost datagram may strand the client: while its result screen
 // waits for the choice the host keeps sending the finished state, and it
-// sends its choice many times over before it restarts or says goodbye.
-#include <cstring>
-
+// sends its choice many times over before it restarts or says goodbye. The
+// client's result screen leaves only on that choice: records of the match
+// that has ended may reach it late and are no choice, and "BYE" is final.
 #include "LCD.h"
 #include "driverlib.h"
 #include "game_rules.h"
@@ -62,36 +62,12 @@ void SendChoice(void)
     }
 }
 
-void ShowBye(void)
+[[noreturn]] void Bye(void)
 {
     LCD_Clear(BACKGROUND);
     LCD_Text(105, 80, "BYE", kWhite);
-}
-
-[[noreturn]] void Bye(void)
-{
-    ShowBye();
     for (;;) {
         sleep(kSendPeriodMs);
-    }
-}
-
-// Client: a record said the match had ended, and the host's record says it
-// is still being played. The playfield as it stands, the state taken, and the
-// play threads again; this end thread ends.
-[[noreturn]] void BackToPlay(const GameState_t& received)
-{
-    Gamestate = received;
-    Player[1] = Gamestate.players[1];
-    std::memcpy(Ball, Gamestate.balls, sizeof Ball);
-    BallsAlive = LiveProjectiles();
-    DrawPlayfield();
-    const int32_t state = StartCriticalSection();
-    endThreadAdded = false;
-    EndCriticalSection(state);
-    AddClientPlayThreads();
-    ZOLKA_KillSelf();
-    for (;;) {
     }
 }
 } // namespace
@@ -143,29 +119,22 @@ void EndOfGameClient(void)
 {
     EndOtherThreads();
     uint8_t shown = Gamestate.winy;
-    bool byeShown = false;
     ResultColour(shown);
     ScreenOptions(RESETSCREENC);
-    // Each record the checks pass decides what the screen shows, so whatever
-    // one said, the host's next record puts the right screen back.
     for (;;) {
         GameState_t received;
         ZOLKA_WaitSemaphore(&WifiMutex);
         const bool taken = ReceiveRecord(received) == 0 && CheckStateRecord(&received);
         ZOLKA_SignalSemaphore(&WifiMutex);
-        if (!taken) continue;
-        if (received.gameDone == 0) {
-            // Play again is the finished state with only gameDone cleared: it
-            // still holds the result. Without one, the match is still on.
-            if (received.winy != 0) ResetCtl_initiateHardReset();
-            BackToPlay(received);
-        }
-        if (received.bye == 1) {
-            if (!byeShown) ShowBye();
-            byeShown = true;
-        } else if (received.winy != 0 && (byeShown || received.winy != shown)) {
+        // A record without a result is a play record of the match that has
+        // ended, arriving late: the match stays over.
+        if (!taken || received.winy == 0) continue;
+        // Play again is the finished state with only gameDone cleared.
+        if (received.gameDone == 0) ResetCtl_initiateHardReset();
+        if (received.bye == 1) Bye();
+        // The result shown is the one the host's finished state holds.
+        if (received.winy != shown) {
             shown = received.winy;
-            byeShown = false;
             ResultColour(shown);
             ScreenOptions(RESETSCREENC);
         }

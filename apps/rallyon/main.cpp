@@ -175,11 +175,6 @@ void InitBoardState(void)
         Gamestate.clientdamage = 0;
         Gamestate.update = 0;
     }
-    DrawPlayfield();
-}
-
-void DrawPlayfield(void)
-{
     LCD_Clear(BACKGROUND);
     DrawPlayer(&Player[1]);
     DrawPlayer(&Player[0]);
@@ -243,16 +238,11 @@ void JoinGame(void)
         }
     }
 
-    AddClientPlayThreads();
-    EndJoin();
-}
-
-void AddClientPlayThreads(void)
-{
     ZOLKA_AddThread(JoyReadClient, 3, "Joystick");
     ZOLKA_AddThread(SendDataToHost, 7, "SndHost");
     ZOLKA_AddThread(ReceiveDataFromHost, 8, "RcvHost");
     ZOLKA_AddThread(DrawObjects, 6, "DrawObj");
+    EndJoin();
 }
 
 void IdleThread(void) { ZOLKA_Idle(); }

@@ -110,15 +110,9 @@ extern semaphore_t I2CMutex;
 // ---- Start-up, menu and join (main.cpp) --------------------------------------------------
 playerType GetPlayerRole(void);
 void ScreenOptions(ScreenTypes option);
-// The characters at their start and the playfield drawn around them.
 void InitBoardState(void);
-// The playfield (background, platform, both characters where they are, the
-// damage counters), noted as what the drawing pass erases next.
-void DrawPlayfield(void);
 void CreateGame(void);
 void JoinGame(void);
-// The client's play threads (joystick, send, receive, drawing).
-void AddClientPlayThreads(void);
 void IdleThread(void);
 // The damage counters, each cleared and printed as "%02d".
 void DrawHostDamage(void);

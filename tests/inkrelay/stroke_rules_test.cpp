@@ -1,8 +1,10 @@
 // Inkrelay's rules as tables: the packet layout, stroke geometry, touches,
 // the colour wheel, brush sizes, the shake test, the undo and sent-mark
-// bookkeeping against a model of the peer, and received-packet checks.
+// bookkeeping against a model of the peer, received-packet checks, and a
+// model of the link with late datagrams around clears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -358,6 +360,151 @@ TEST(InkrelayRules, RepaintedOnlyWhereTheErasedStrokeWas)
         EXPECT_EQ(part.y1, c.part.y1) << int(c.stroke.pos.x);
     }
     EXPECT_TRUE(StrokeFillWithin({{{9}, 8}, {80, 100}}, StrokeArea{0, 0, 0, 0, true}).empty);
+}
+
+// ---- Late datagrams around a clear --------------------------------------------------------
+
+// Both boards in board milliseconds, as the link runs: the player touches or
+// shakes at any millisecond (a shake sends a clear at once and every 6 ms
+// while it lasts; a short one sends one),
+// the own board sends at most one packet every 10 ms unless it is paused after
+// its last clear, and each packet reaches the peer 5 ms later, or `late` ms
+// later still. The peer takes what arrives in the order it arrives.
+struct LateLink {
+    struct InFlight {
+        uint32_t due;
+        uint32_t order;
+        PeerAction action;
+        int id;
+    };
+    std::vector<int> own;
+    StrokeCounts counts{};
+    ClearMark ownClear{};
+    std::vector<int> peer;
+    ClearMark peerClear{};
+    std::vector<InFlight> flying;
+    uint32_t now = 0;
+    uint32_t order = 0;
+    int next_id = 0;
+
+    void Post(PeerAction action, int id, uint32_t late)
+    {
+        flying.push_back({now + 5 + late, order++, action, id});
+    }
+    void Touch()
+    {
+        if (AppendStroke(&counts)) {
+            own.resize(counts.stackPos);
+            own.back() = next_id++;
+        }
+    }
+    void Shake(uint32_t late)
+    {
+        ClearCounts(&counts);
+        own.clear();
+        Post(PeerAction::ClearAll, 0, late);
+        NoteClear(&ownClear, now);
+    }
+    void SendPass(uint32_t late)
+    {
+        if (WithinSpanOfClear(ownClear, now, SENDING_PAUSED_AFTER_CLEAR_MS)) return;
+        uint16_t index = 0;
+        if (PickNextSend(&counts, &index) == NextSend::Stroke) Post(PeerAction::AddStroke, own.at(index), late);
+    }
+    void Deliver()
+    {
+        std::sort(flying.begin(), flying.end(),
+                  [](const InFlight& a, const InFlight& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+        size_t n = 0;
+        for (; n < flying.size() && flying[n].due <= now; ++n) {
+            const PeerAction action = PassOverLateStrokes(flying[n].action, &peerClear, now);
+            uint16_t count = static_cast<uint16_t>(peer.size());
+            if (ApplyPeerAction(action, &count)) {
+                peer.push_back(flying[n].id);
+            } else {
+                peer.resize(count);
+            }
+        }
+        flying.erase(flying.begin(), flying.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+};
+
+// Drawing, shakes and pauses in any order, with a third of the packets up to
+// 400 ms late: once everything has arrived the peer holds exactly the strokes
+// of the own list. No stroke sent before a clear outlives it on the peer, and
+// no late clear takes a stroke drawn after it.
+TEST(InkrelayRules, LatePacketsCarryNoStrokeAcrossAClear)
+{
+    std::mt19937 random(4242);
+    for (int run = 0; run < 200; ++run) {
+        LateLink link;
+        const uint32_t late = 250 + random() % 151;
+        uint32_t shaking = 0;
+        uint32_t shaken = 0;
+        uint32_t drawing = 0;
+        for (; link.now < 20000; ++link.now) {
+            // A player draws for a while, pauses, and now and then shakes.
+            if (shaking == 0 && drawing == 0) {
+                const uint32_t r = random() % 1000;
+                if (r < 3) {
+                    shaking = 1 + random() % 200;
+                    shaken = 0;
+                } else if (r < 10) {
+                    drawing = 10 + random() % 300;
+                }
+            }
+            const uint32_t packet_late = random() % 3 == 0 ? late : 0;
+            if (shaking > 0) {
+                --shaking;
+                if (shaken++ % 6 == 0) link.Shake(packet_late);
+            } else if (drawing > 0) {
+                --drawing;
+                if (link.now % 10 == 3) link.Touch();
+            }
+            if (link.now % 10 == 0) link.SendPass(packet_late);
+            link.Deliver();
+        }
+        for (uint32_t end = link.now + 60000; link.now < end; ++link.now) {
+            if (link.now % 10 == 0) link.SendPass(random() % 3 == 0 ? late : 0);
+            link.Deliver();
+        }
+        // (Late strokes may come in another order: only which strokes is asked here.)
+        std::sort(link.peer.begin(), link.peer.end());
+        ASSERT_EQ(link.peer, link.own) << "run " << run;
+    }
+}
+
+TEST(InkrelayRules, StrokesCloseBehindAClearArePassedOver)
+{
+    struct Case {
+        const char* what;
+        PeerAction action;
+        bool cleared;
+        uint32_t clearAt, now;
+        PeerAction taken;
+    };
+    const Case cases[] = {
+        {"a stroke before any clear", PeerAction::AddStroke, false, 0, 0, PeerAction::AddStroke},
+        {"a stroke just after a clear", PeerAction::AddStroke, true, 1000, 1000, PeerAction::Ignore},
+        {"and late", PeerAction::AddStroke, true, 1000, 1499, PeerAction::Ignore},
+        {"a stroke drawn after it", PeerAction::AddStroke, true, 1000, 1500, PeerAction::AddStroke},
+        {"across the clock's turn", PeerAction::AddStroke, true, 0xFFFFFF00u, 0x10, PeerAction::Ignore},
+        {"an undo", PeerAction::TakeBack, true, 1000, 1001, PeerAction::TakeBack},
+        {"another clear", PeerAction::ClearAll, true, 1000, 1001, PeerAction::ClearAll},
+        {"an unknown packet", PeerAction::Ignore, true, 1000, 9000, PeerAction::Ignore},
+    };
+    for (const Case& c : cases) {
+        ClearMark mark{c.cleared, c.clearAt};
+        EXPECT_EQ(PassOverLateStrokes(c.action, &mark, c.now), c.taken) << c.what;
+        if (c.action == PeerAction::ClearAll) {
+            EXPECT_EQ(mark.atMs, c.now) << c.what;
+        }
+    }
+    // A clear's own arrival starts the wait.
+    ClearMark mark{};
+    EXPECT_EQ(PassOverLateStrokes(PeerAction::ClearAll, &mark, 7000), PeerAction::ClearAll);
+    EXPECT_EQ(PassOverLateStrokes(PeerAction::AddStroke, &mark, 7200), PeerAction::Ignore);
+    EXPECT_EQ(PassOverLateStrokes(PeerAction::AddStroke, &mark, 7600), PeerAction::AddStroke);
 }
 
 } // namespace

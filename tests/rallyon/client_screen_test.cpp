@@ -1,8 +1,9 @@
 // Rallyon's client on the simulated board, with the game's own sources and
-// the test's own socket on the air as the host: whatever state records come
-// from the host's address, in play and on the end screen, the host's next
-// record puts the right screen back, and only the host's play-again restarts
-// the board.
+// the test's own socket on the air as the host: once the client's result
+// screen is up, only the host's choice moves it on. Records of the match that
+// has ended, arriving late, change nothing; play again restarts the board and
+// a goodbye shows "BYE" for good. While it waits, the result shown is the one
+// the host's finished state holds.
 #include <cstring>
 
 #include "../wifi/wifi_test_support.h"
@@ -80,42 +81,81 @@ void Send(AirSocket& host, uint32_t client, const GameState_t& record, uint64_t 
     });
 }
 
-TEST(RallyonClient, TheHostsNextRecordPutsTheRightScreenBack)
+// `late` and `current` by turns, one every 5 ms, for `ms`: the host's records
+// with records of the match before them arriving late among them. Returns
+// how many of the board's milliseconds `screen` was not what it showed, or
+// its play threads ran.
+uint32_t SendAmongLate(AirSocket& host, uint32_t client, const GameState_t& late, const GameState_t& current,
+                       uint64_t ms, const Screen& screen)
+{
+    uint32_t off = 0;
+    run_until([] { return false; }, board_ms() + ms, [&] {
+        if (board_ms() % 10 == 0) host.send(client, wire(late));
+        if (board_ms() % 10 == 5) host.send(client, wire(current));
+        const bool playing = kernel_test::thread_named("DrawObj") != nullptr;
+        if (playing || DifferingFrom(screen) != 0) ++off;
+    });
+    return off;
+}
+
+const GameState_t kPlaying = HostRecord(0, 0);
+const GameState_t kEnded = HostRecord(1, CLIENT_LOST);
+const GameState_t kPlayAgain = HostRecord(0, CLIENT_LOST);
+const GameState_t kBye = HostRecord(1, CLIENT_LOST, 1);
+
+// The client joins and plays, the robot loses, and the result screen is up:
+// green with "Please Wait For Host". (A whole screen takes the board about
+// 150 ms to fill.)
+Screen ToTheEndScreen(AirSocket& host, uint32_t client)
+{
+    Send(host, client, kPlaying, 300);
+    Send(host, client, kEnded, 1000);
+    EXPECT_EQ(kernel_test::thread_named("DrawObj"), nullptr) << "the play threads ended";
+    const Screen waiting = sim::board().display.picture().pixels;
+    EXPECT_EQ(waiting[5 * 320 + 5], 0x07E0) << "the result colour";
+    return waiting;
+}
+
+TEST(RallyonClient, TheEndScreenWaitsThroughLateRecordsAndLeavesOnPlayAgain)
 {
     AirSocket host(wifi_settings::kHostAddress);
     ASSERT_TRUE(host.ok());
     const uint32_t client = ClientJoins(host);
-    const GameState_t playing = HostRecord(0, 0);
-    const GameState_t ended = HostRecord(1, CLIENT_LOST);
-    Send(host, client, playing, 300);
-    const Screen play = sim::board().display.picture().pixels;
+    const Screen waiting = ToTheEndScreen(host, client);
 
-    // In play, a record that says the robot lost; then the host's play
-    // records. (A whole screen takes the board about 150 ms to fill.)
-    Send(host, client, ended, 600);
-    EXPECT_EQ(sim::board().display.pixel(5, 5), 0x07E0) << "the result screen";
-    Send(host, client, playing, 1000);
+    // Play records of the match that ended, late among the host's own.
+    EXPECT_EQ(SendAmongLate(host, client, kPlaying, kEnded, 600, waiting), 0u)
+        << "board ms the end screen was left or played on";
     EXPECT_FALSE(reset_requested) << "the board restarted";
-    EXPECT_EQ(DifferingFrom(play), 0u) << "pixels differ from the playfield";
-    EXPECT_NE(kernel_test::thread_named("DrawObj"), nullptr) << "the client plays again";
 
-    // The match really ends: green and "Please Wait For Host".
-    Send(host, client, ended, 1000);
-    const Screen waiting = sim::board().display.picture().pixels;
-    EXPECT_EQ(waiting[5 * 320 + 5], 0x07E0);
-
-    // On the end screen: a play record, a goodbye and the other result, each
-    // followed by the host's own record.
-    for (const GameState_t& forged : {playing, HostRecord(1, CLIENT_LOST, 1), HostRecord(1, HOST_LOST)}) {
-        Send(host, client, forged, 20);
-        Send(host, client, ended, 1000);
-        EXPECT_FALSE(reset_requested) << "the board restarted";
-        EXPECT_EQ(DifferingFrom(waiting), 0u) << "pixels differ from the end screen";
-    }
+    // Another result, then the host's own: its result again.
+    Send(host, client, HostRecord(1, HOST_LOST), 20);
+    Send(host, client, kEnded, 1000);
+    EXPECT_EQ(DifferingFrom(waiting), 0u) << "pixels differ from the end screen";
+    EXPECT_FALSE(reset_requested) << "the board restarted";
 
     // Play again: the finished state with gameDone cleared.
-    Send(host, client, HostRecord(0, CLIENT_LOST), 100);
+    Send(host, client, kPlayAgain, 100);
     EXPECT_TRUE(reset_requested) << "play again restarts the board";
+}
+
+TEST(RallyonClient, ByeIsFinal)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    const uint32_t client = ClientJoins(host);
+    ToTheEndScreen(host, client);
+    Send(host, client, kBye, 300);
+    const Screen bye = sim::board().display.picture().pixels;
+    EXPECT_EQ(bye[5 * 320 + 5], BACKGROUND) << "the goodbye screen";
+
+    // The finished state and play records arriving late, then even a play
+    // again: "BYE" stays.
+    EXPECT_EQ(SendAmongLate(host, client, kEnded, kPlaying, 600, bye), 0u) << "board ms \"BYE\" was not shown";
+    Send(host, client, HostRecord(1, HOST_LOST), 100);
+    Send(host, client, kPlayAgain, 100);
+    EXPECT_EQ(DifferingFrom(bye), 0u) << "pixels differ from the goodbye screen";
+    EXPECT_FALSE(reset_requested) << "the board restarted";
 }
 
 } // namespace
