@@ -116,7 +116,9 @@ void EndOfGameClient(void)
     game.clients[slot].acknowledge = 0;
     client.acknowledge = 0;
     game.ready = 0;
-    while (!ReceiveStateRecord() || !game.ready) {
+    // Late play records of the game that just ended say ready too: only the
+    // host's restart ends the wait.
+    while (!ReceiveStateRecord() || !IsRestartFor(game, slot)) {
     }
     game.ready = 0;
 

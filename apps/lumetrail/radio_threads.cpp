@@ -29,6 +29,14 @@ void ApplyClientRecord(uint32_t i, const SpecificPlayerInfo_t& record)
         game.players[i + 1].velocityY = record.velocityY;
     }
 }
+
+// Client: one bounded receive; true and the record in `received` when a
+// sound one came.
+bool ReceiveSoundState(GameState_t* received)
+{
+    if (ReceiveRecord(*received) < 0) return false;
+    return StateRecordIsSound(*received);
+}
 } // namespace
 
 void SendStateTo(uint32_t i)
@@ -54,8 +62,7 @@ bool RepeatDue(Repeater* repeater)
 bool ReceiveStateRecord(void)
 {
     GameState_t received;
-    if (ReceiveRecord(received) < 0) return false;
-    if (!StateRecordIsSound(received)) return false;
+    if (!ReceiveSoundState(&received)) return false;
     std::memcpy(&game, &received, sizeof game);
     return true;
 }
@@ -100,11 +107,19 @@ void SendDataToHost(void)
 
 void ReceiveDataFromHost(void)
 {
+    // The scores this game started with, those of the record that started it
+    // (the join's ready record or the host's restart), still in `game`. A
+    // late record of the game before is neither drawn on the new board nor
+    // taken for the end of this game.
+    uint8_t startScores[MAX_NUM_OF_PLAYERS];
+    std::memcpy(startScores, game.overallScores, sizeof startScores);
     for (;;) {
         bool arrived = false;
         while (!arrived) {
+            GameState_t received;
             ZOLKA_WaitSemaphore(&Wifi);
-            arrived = ReceiveStateRecord();
+            arrived = ReceiveSoundState(&received) && !FromEarlierGame(received, startScores);
+            if (arrived) std::memcpy(&game, &received, sizeof game);
             ZOLKA_SignalSemaphore(&Wifi);
         }
         if (game.gameDone) ZOLKA_AddThread(EndOfGameClient, 10, "endgameC");

@@ -100,6 +100,21 @@ bool StateRecordIsSound(const GameState_t& state)
     return true;
 }
 
+bool IsRestartFor(const GameState_t& state, uint32_t slot)
+{
+    return slot < MAX_NUM_OF_CLIENTS && state.ready != 0 && state.clients[slot].acknowledge != 0;
+}
+
+bool FromEarlierGame(const GameState_t& state, const uint8_t startScores[MAX_NUM_OF_PLAYERS])
+{
+    bool below = false;
+    for (uint32_t k = 0; k < MAX_NUM_OF_PLAYERS; ++k) {
+        if (state.overallScores[k] > startScores[k]) return false;
+        if (state.overallScores[k] < startScores[k]) below = true;
+    }
+    return below;
+}
+
 int32_t AcceptedSlot(const GameState_t& state, uint32_t ownAddress)
 {
     if (state.activePlayers >= MAX_NUM_OF_CLIENTS) return -1;

@@ -84,6 +84,24 @@ bool IsJoinRequest(const SpecificPlayerInfo_t& record, uint32_t sender, const ui
 // are 0 or 1.
 bool StateRecordIsSound(const GameState_t& state);
 
+// Client, waiting at the end of a game: the host's restart (or a record of
+// the game it started), which says the game is ready and still holds this
+// client's acknowledgement of the game that ended. The host keeps that
+// acknowledgement until this client's first record of the new game reaches
+// it, and the client sends none before it restarts; every play record of the
+// game that ended also says ready, but carries the client's play records,
+// which acknowledge nothing.
+bool IsRestartFor(const GameState_t& state, uint32_t slot);
+
+// Client, during a game: a record from a game before the one that started
+// with `startScores` (a late one of the game that ended). Scores change only
+// when the host counts a win at the end of a game, after this client has
+// left play, so every record of this game carries the scores it started
+// with; one with no score above those and one below is older. A game that
+// ended with nobody left changed no score, and its records cannot be told
+// from this game's by their scores.
+bool FromEarlierGame(const GameState_t& state, const uint8_t startScores[MAX_NUM_OF_PLAYERS]);
+
 // Client, during the join: the slot the host has just given this board
 // (acknowledged, holding this board's address), or -1 when the record is not
 // meant for it. A count past the last client place is never this board's.

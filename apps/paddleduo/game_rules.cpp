@@ -157,6 +157,8 @@ bool CheckPaddleRecord(GeneralPlayerInfo_t* paddle)
     return true;
 }
 
+bool IsPlayRecord(const GameState_t& state) { return state.player.IP_address == 0; }
+
 void CheckStateRecord(GameState_t* state, const uint8_t previous[2])
 {
     state->players[0].currentCenter = MovePaddle(state->players[0].currentCenter, 0);

@@ -75,6 +75,12 @@ JoinAnswer ClassifyJoinAnswer(const SpecificPlayerInfo_t& answer, uint32_t ownAd
 // it is the client's blue paddle; its centre kept within the walls.
 bool CheckPaddleRecord(GeneralPlayerInfo_t* paddle);
 
+// Whether a record of play size received by the client is the host's play
+// record: its join part is never filled, while a join answer always starts
+// with the client's address. A late copy of the join's answer, put together
+// by the link with the start of the next play record, is none.
+bool IsPlayRecord(const GameState_t& state);
+
 // The host's play record as the client takes it: the host's paddle centre
 // kept within the walls and its colour the host's red, a ball that is not 0
 // or 1 alive, whose square would reach a wall or that lies far above or below

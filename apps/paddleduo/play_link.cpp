@@ -44,8 +44,9 @@ bool TakeNewestWaiting(Record* newest, bool (*sound)(Record*))
     return kept;
 }
 
-// Every state record is taken; CheckStateRecord makes the newest safe to use.
-bool AnyState(GameState_t*) { return true; }
+// Every play record is taken, and no late join answer; CheckStateRecord
+// makes the newest safe to use.
+bool PlayState(GameState_t* state) { return IsPlayRecord(*state); }
 } // namespace
 
 void SendDataToClient(void)
@@ -88,7 +89,7 @@ void SendDataToHost(void)
 void ReceiveDataFromHost(void)
 {
     for (;;) {
-        const bool took = TakeNewestWaiting(&receivedState, AnyState);
+        const bool took = TakeNewestWaiting(&receivedState, PlayState);
         sleep(kAfterReceiveMs);
         if (!took) continue;
         CheckStateRecord(&receivedState, LEDScores);

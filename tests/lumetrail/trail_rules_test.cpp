@@ -305,6 +305,29 @@ TEST(LumetrailChecks, StateRecordFlagsAreZeroOrOne)
     }
 }
 
+TEST(LumetrailChecks, ARecordWithAWinNotYetCountedIsFromAnEarlierGame)
+{
+    // This game started at red 3, blue 0, green 5.
+    const uint8_t start[3] = {3, 0, 5};
+    const struct {
+        uint8_t scores[3];
+        bool earlier;
+        const char* what;
+    } cases[] = {
+        {{3, 0, 5}, false, "this game's scores"},
+        {{3, 0, 4}, true, "green's last win not yet counted"},
+        {{2, 0, 5}, true, "red's last win not yet counted"},
+        {{3, 1, 5}, false, "a win counted since: a later record"},
+        {{2, 1, 5}, false, "one below and one above: not an earlier game's"},
+        {{0, 0, 0}, true, "the first game's"},
+    };
+    for (const auto& c : cases) {
+        GameState_t state{};
+        std::memcpy(state.overallScores, c.scores, sizeof c.scores);
+        EXPECT_EQ(FromEarlierGame(state, start), c.earlier) << c.what;
+    }
+}
+
 TEST(LumetrailChecks, AHeadIsDrawnOnlyRightOfTheSeparator)
 {
     // The separator covers x 29..30; a head covers its centre +-2.

@@ -1,7 +1,8 @@
 // Paddleduo's play link on the simulated board, the test's own socket as the
 // other board: each side sends faster than the other takes one record a
 // pass, and each side acts on the newest record waiting, whatever backlog
-// has built up, so it shows the other board as it is now.
+// has built up, so it shows the other board as it is now; a late copy of the
+// join's answer is not taken for a play record.
 #include <cstring>
 
 #include "../wifi/wifi_test_support.h"
@@ -80,6 +81,33 @@ TEST(PlayLink, TheClientTakesTheNewestStateWaiting)
     EXPECT_EQ(player_2.currentCenter, 100 + 2 * (kBacklog - 1)) << "the host's paddle shown is a stale one";
     EXPECT_EQ(balls[0].currentCenterY, 240 - (110 + kBacklog - 1));
     EXPECT_EQ(LEDScores[1], 0x80);
+}
+
+TEST(PlayLink, TheClientTakesNoLateJoinAnswerForAState)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    BootReceiving(Client);
+    const uint32_t client = getLocalIP();
+    GameState_t state = {};
+    state.players[0] = {120, PLAYER_RED, BOTTOM};
+    host.send(client, Wire(state));
+    run_until([] { return false; }, board_ms() + 10);
+    ASSERT_EQ(player_2.currentCenter, 120);
+
+    // A copy of the join's last answer, 10 bytes, arrives late, just before
+    // the next play record: the link puts the two together into one record of
+    // play size, whose paddle is the play record's first (empty) bytes.
+    const SpecificPlayerInfo_t answer = {client, 0, 1, 1, 1, 1};
+    state.players[0].currentCenter = 124;
+    host.send(client, Wire(answer));
+    host.send(client, Wire(state));
+    run_until([] { return false; }, board_ms() + 10);
+    EXPECT_EQ(player_2.currentCenter, 120) << "the host's paddle moved by a record put together with a join answer";
+
+    host.send(client, Wire(state));
+    run_until([] { return false; }, board_ms() + 10);
+    EXPECT_EQ(player_2.currentCenter, 124) << "the play records after it are taken";
 }
 
 } // namespace
