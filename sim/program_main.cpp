@@ -378,6 +378,8 @@ int main(int argc, char** argv)
     if (options.ap_passphrase) sim::wifi::set_access_point_passphrase(*options.ap_passphrase);
     sim::wifi::set_faults(options.faults);
     sim::set_lockstep_start(options.lockstep_from_ns);
+    // Started again by restart_on_reset: the board's time goes on from its reset.
+    if (options.lockstep_from_ns != 0) sim::log("restarted by its chip's reset; board time goes on");
     if (options.paced_from_ns) sim::continue_pace_from(*options.paced_from_ns);
     const auto wall_start = std::chrono::steady_clock::now();
     restart_on_reset(argv, words, script != nullptr);

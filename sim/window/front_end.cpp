@@ -184,7 +184,7 @@ bool run_with_window(const WindowOptions& options)
     const ZolkaWindowPlace place{options.place, options.places};
     void* window = m.open(options.scale, place, program_window().legend_lines, title.c_str(), message, sizeof message);
     if (window == nullptr) {
-        std::fprintf(stderr, "%s\n", message);
+        log("%s", message);
         return false;
     }
     pace_to_wall_clock(true);
