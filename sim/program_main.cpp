@@ -430,8 +430,8 @@ int main(int argc, char** argv)
     for (uint32_t slot = 0; slot < 32; ++slot) {
         const sim::ThreadStackUse& use = sim::host_thread_stack_use(slot);
         if (use.deepest_host_bytes != 0) {
-            sim::log("thread slot %u '%s': deepest host stack use %llu bytes (chip stack %llu bytes)", slot,
-                     use.name.c_str(), static_cast<unsigned long long>(use.deepest_host_bytes),
+            sim::log("%s: deepest host stack use %llu bytes; chip stack budget %llu bytes",
+                     sim::host_thread_label(slot).c_str(), static_cast<unsigned long long>(use.deepest_host_bytes),
                      static_cast<unsigned long long>(use.chip_bytes));
         }
     }
