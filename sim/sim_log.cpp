@@ -25,7 +25,8 @@ int write_stamp(char* out, size_t size)
 {
     const uint64_t us = lockstep_now_ns() / 1000u;
     return std::snprintf(out, size, "[%s %llu.%06llu s] ", board_label.c_str(),
-                         static_cast<unsigned long long>(us / 1000000u), static_cast<unsigned long long>(us % 1000000u));
+                         static_cast<unsigned long long>(us / 1000000u),
+                         static_cast<unsigned long long>(us % 1000000u));
 }
 
 void emit(const char* kind, const char* format, va_list args)

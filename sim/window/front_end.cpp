@@ -88,7 +88,7 @@ ZolkaWindowView view_of_board(const Picture& lcd, const std::string& title)
     }
     for (uint32_t i = 0; i < 4; ++i) v.onboard_leds[i] = io::onboard_led(static_cast<io::OnboardLed>(i)) ? 1 : 0;
     v.font = AsciiLib;
-    v.board_ms = now_ns() / 1000000u;
+    v.board_ms = lockstep_now_ns() / 1000000u;   // as the log counts it, on across a chip reset
     const io::SensorReadings& r = io::sensor_readings();
     v.light_lux = r.light_lux;
     v.air_celsius = r.air_celsius;
