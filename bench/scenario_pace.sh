@@ -53,18 +53,13 @@ for program in "${programs[@]}"; do
         out=$( { cd "$build" && ZOLKA_PACE_REPORT=1 /usr/bin/time -f 'TIME %e %U %S' taskset -c "$cores" \
                    ctest -R "^${test}\$" --output-on-failure -V; } 2>&1 | sed "s/^[0-9]*: //") || true
         read -r wall user sys < <(grep -o 'TIME .*' <<<"$out" | tail -1 | cut -d' ' -f2-)
-        # A board's time: its board ms when it passed, plus the board time it
-        # had lived before each chip reset restarted its clock.
+        # A board's time: its board time when it passed, which a chip reset
+        # does not set back. The longest of the boards' is the run's.
         board=$(awk '
-            /\] the firmware requested a hard reset/ {
-                match($0, /^\[sim[^]]*\]/); n = split(substr($0, 2, RLENGTH - 2), w, " ")
-                before[n == 5 ? w[3] : ""] += w[n - 1] * 1000 }
-            /^\[[0-9.]+ ms\] [^ ]+: all [0-9]+ steps passed/ {
-                name = $3; sub(/:$/, "", name); passed[name] = substr($1, 2) + 0 }
-            END { for (name in passed) {
-                      b = passed[name] + before[name] + before[""]
-                      if (best == "" || b > best) best = b }
-                  if (best != "") printf "%.0f", best }' <<<"$out")
+            /^\[board[^]]*\] all [0-9]+ steps passed/ {
+                n = split(substr($0, 2, index($0, "]") - 2), w, " "); t = w[n - 1] * 1000
+                if (best == "" || t > best) best = t }
+            END { if (best != "") printf "%.0f", best }' <<<"$out")
         if [[ -z "$board" ]] || ! grep -q "tests passed, 0 tests failed" <<<"$out"; then
             printf '%-11s %-40s %7s %9s\n' "$program" "${test#*:}" "$stated" FAILED
             continue
@@ -73,7 +68,7 @@ for program in "${programs[@]}"; do
         cpu=$(awk -v b="$board" -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", (u + s) / (b / 1000) }')
         # The boards' own pace: the slowest board's; the wall ms they gave up, summed.
         read -r own gave_up < <(awk '
-            /: paced [0-9]+ board ms in [0-9]+ wall ms/ {
+            /\] paced [0-9]+ board ms in [0-9]+ wall ms/ {
                 match($0, /\([0-9]+ board ms per wall second/); p = substr($0, RSTART + 1, RLENGTH - 1) + 0
                 if (lowest == "" || p < lowest) lowest = p
                 match($0, /gave up [0-9.]+ wall ms/); g += substr($0, RSTART + 8, RLENGTH - 16) }

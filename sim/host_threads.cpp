@@ -115,11 +115,12 @@ void allocate(HostContext& c)
     c.memory = static_cast<char*>(memory);
 }
 
+// A thread by its name; one its kernel gives no name, by its slot ("thread 3").
 std::string slot_label(uint32_t slot)
 {
     if (slot == kMainContext) return "main";
     if (slot == kNoContext) return "harness";
-    return contexts[slot].use.name.empty() ? "slot " + std::to_string(slot) : contexts[slot].use.name;
+    return contexts[slot].use.name.empty() ? "thread " + std::to_string(slot) : contexts[slot].use.name;
 }
 
 [[noreturn]] void run_fresh_thread()
@@ -175,9 +176,9 @@ void sample_stack(uint32_t slot)
     const uint64_t budget = c.use.chip_bytes * kHostBytesPerChipByte + kSimulatorFrameAllowance;
     if (!c.warned && c.use.chip_bytes != 0 && used > budget) {
         c.warned = true;
-        log("thread '%s' (slot %u) used %llu bytes of host stack, more than its %llu-byte chip stack allows "
+        log("%s used %llu bytes of host stack, more than its %llu-byte chip stack allows "
             "(%llu host bytes): it would likely overflow on the chip",
-            slot_label(slot).c_str(), slot, static_cast<unsigned long long>(used),
+            host_thread_label(slot).c_str(), static_cast<unsigned long long>(used),
             static_cast<unsigned long long>(c.use.chip_bytes), static_cast<unsigned long long>(budget));
     }
 }
@@ -366,6 +367,12 @@ const ThreadStackUse& host_thread_stack_use(uint32_t slot)
 }
 
 std::string host_thread_current_name() { return slot_label(current); }
+
+std::string host_thread_label(uint32_t slot)
+{
+    if (slot >= kMaxSlots || contexts[slot].use.name.empty()) return slot_label(slot);
+    return "thread '" + contexts[slot].use.name + "' (slot " + std::to_string(slot) + ")";
+}
 
 } // namespace sim
 

@@ -43,8 +43,12 @@ void host_threads_reset();
 // Measures the running thread's deepest stack use; called when it is switched out.
 void host_threads_sample_stack();
 const ThreadStackUse& host_thread_stack_use(uint32_t slot);
-// Label of the host context running now: a thread's name, "main" or "harness".
+// Label of the host context running now: a thread's name ("thread 3" for one
+// its kernel gives no name), "main" or "harness".
 std::string host_thread_current_name();
+// A slot's thread for a report line: "thread 'Paddle' (slot 2)", or "thread 3"
+// for a thread without a name.
+std::string host_thread_label(uint32_t slot);
 
 } // namespace sim
 

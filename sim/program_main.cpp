@@ -395,6 +395,8 @@ int main(int argc, char** argv)
     if (options.ap_passphrase) sim::wifi::set_access_point_passphrase(*options.ap_passphrase);
     sim::wifi::set_faults(options.faults);
     sim::set_lockstep_start(options.lockstep_from_ns);
+    // Started again by restart_on_reset: the board's time goes on from its reset.
+    if (options.lockstep_from_ns != 0) sim::log("restarted by its chip's reset; board time goes on");
     if (options.paced_from_ns) sim::continue_pace_from(*options.paced_from_ns);
     const auto wall_start = std::chrono::steady_clock::now();
     restart_on_reset(argv, words, script != nullptr);
@@ -455,8 +457,8 @@ int main(int argc, char** argv)
     for (uint32_t slot = 0; slot < 32; ++slot) {
         const sim::ThreadStackUse& use = sim::host_thread_stack_use(slot);
         if (use.deepest_host_bytes != 0) {
-            sim::log("thread slot %u '%s': deepest host stack use %llu bytes (chip stack %llu bytes)", slot,
-                     use.name.c_str(), static_cast<unsigned long long>(use.deepest_host_bytes),
+            sim::log("%s: deepest host stack use %llu bytes; chip stack budget %llu bytes",
+                     sim::host_thread_label(slot).c_str(), static_cast<unsigned long long>(use.deepest_host_bytes),
                      static_cast<unsigned long long>(use.chip_bytes));
         }
     }

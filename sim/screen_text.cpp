@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -250,8 +251,9 @@ std::string describe_screen_text(const std::vector<ScreenText>& lines)
 {
     std::string out;
     for (const ScreenText& l : lines) {
-        out += "(" + std::to_string(l.x) + ", " + std::to_string(l.y) + ") colour " + std::to_string(l.colour) +
-               ": \"" + l.text + "\"\n";
+        char colour[8];   // as scenarios write colours: 0xF800
+        std::snprintf(colour, sizeof colour, "0x%04X", l.colour);
+        out += "(" + std::to_string(l.x) + ", " + std::to_string(l.y) + ") colour " + colour + ": \"" + l.text + "\"\n";
     }
     return out;
 }

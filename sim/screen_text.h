@@ -66,7 +66,8 @@ std::vector<ScreenText> lines_of(const std::vector<ScreenCharacter>& characters)
 std::vector<ScreenText> read_screen_text(const Picture& picture, const Font& font);
 // True when some line contains `text`.
 bool shows_text(const Picture& picture, const Font& font, const std::string& text);
-// Everything read, one line of text per ScreenText, for failure messages.
+// Everything read, one line of text per ScreenText (its place, its colour in
+// hex as scenarios write colours, its text), for failure messages.
 std::string describe_screen_text(const std::vector<ScreenText>& lines);
 
 } // namespace sim

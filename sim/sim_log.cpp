@@ -1,15 +1,16 @@
 #include "sim_log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "virtual_cpu.h"
+#include "pacing.h"
 
 namespace sim {
 namespace {
-std::string board_label;
+std::string board_label = "board";
 
 // Messages are often logged from a firmware thread's host stack (a model
 // reacting to a register write), whose depth the simulator measures against
@@ -17,13 +18,22 @@ std::string board_label;
 char text[1024];
 char line[1280];
 
+// The stamp, written into `out`; returns its length. Its time is the
+// lockstep's count: the board's time since its first power-on (a restarted
+// board's count goes on from its reset), kept with or without peers.
+int write_stamp(char* out, size_t size)
+{
+    const uint64_t us = lockstep_now_ns() / 1000u;
+    return std::snprintf(out, size, "[%s %llu.%06llu s] ", board_label.c_str(),
+                         static_cast<unsigned long long>(us / 1000000u),
+                         static_cast<unsigned long long>(us % 1000000u));
+}
+
 void emit(const char* kind, const char* format, va_list args)
 {
     std::vsnprintf(text, sizeof text, format, args);
-    const uint64_t us = cpu_now_ns() / 1000u;
-    std::snprintf(line, sizeof line, "[sim%s%s %llu.%06llu s] %s%s\n", board_label.empty() ? "" : " ",
-                  board_label.c_str(), static_cast<unsigned long long>(us / 1000000u),
-                  static_cast<unsigned long long>(us % 1000000u), kind, text);
+    const int stamp = write_stamp(line, sizeof line);
+    std::snprintf(line + stamp, sizeof line - static_cast<size_t>(stamp), "%s%s\n", kind, text);
     std::fputs(line, stderr);
 }
 
@@ -38,6 +48,22 @@ std::vector<Repeating> repeating;
 } // namespace
 
 void set_board_label(const std::string& label) { board_label = label; }
+
+// Called from the harness (the scenario runner), never on a firmware thread's
+// stack: its text may be as long as a failed step's report.
+void print_run_line(std::FILE* stream, const char* format, ...)
+{
+    char stamp[128];
+    write_stamp(stamp, sizeof stamp);
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    std::string out(static_cast<size_t>(std::max(std::vsnprintf(nullptr, 0, format, args), 0)), '\0');
+    std::vsnprintf(out.data(), out.size() + 1, format, again);
+    va_end(again);
+    va_end(args);
+    std::fprintf(stream, "%s%s\n", stamp, out.c_str());
+}
 
 void log_repeating(const std::string& who, const char* format, ...)
 {

@@ -70,7 +70,7 @@ constexpr std::array kTable = {
     OptionSpec{Option::ResumeStep, "--resume-step", "N", kByRunner,
                "a board restarted by its chip's reset goes on with step N"},
     OptionSpec{Option::LockstepFrom, "--lockstep-from", "NS", kByRunner,
-               "a restarted board's time in the lockstep table goes on from NS"},
+               "a restarted board's time (in its log, its window and the lockstep table) goes on from NS"},
     OptionSpec{Option::PacedFrom, "--paced-from", "NS", kByRunner,
                "a restarted board's pace goes on from its board time 0 due at NS (the host's monotonic clock)"},
 };

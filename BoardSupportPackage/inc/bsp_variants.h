@@ -48,7 +48,7 @@ enum class LedCallEnd : uint8_t {
     WaitStopSent,     // spin until the stop has gone out
     CountAfterStop,   // set the stop without waiting, then count emptily to 500
     WaitStopSeen,     // spin until the stop-seen flag is set
-    StopNoWait,       // set the stop without waiting for it
+    StopNoWait,       // set the stop without waiting for it (the next call waits before addressing)
 };
 
 // LED interface B's writes: the bytes and waits of each call and of the set-up.

@@ -37,7 +37,9 @@ constexpr uint16_t kDivisor400kHz = 30;          // 12 MHz / 30
 void set_up(uint16_t control_word, bool bit_by_bit, uint16_t divisor);
 
 // One step of a polled transfer each. A wait returns false when it gave up;
-// the caller then calls give_up() and sends nothing more.
+// the caller then calls give_up() and sends nothing more. A transfer may end
+// by asking for its stop without waiting for it: the next transfer's address
+// and start wait (bounded) until that stop is on the bus.
 void set_address(uint8_t address);
 void send_start();                 // start, or repeated start inside a transfer
 bool wait_start_sent();            // the chip's address has gone out

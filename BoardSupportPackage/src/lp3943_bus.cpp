@@ -14,6 +14,15 @@ constexpr uint32_t kWaitPolls = 20000;
 
 bool not_acknowledged() { return (UCB_IFG(kBase) & UCB_IFG_NACKIFG) != 0; }
 
+// A stop that the last transfer asked for and did not wait for stays pending
+// (UCTXSTP set) until the chip has put it on the bus; the bus is that
+// transfer's until then, so the next transfer's address and start wait for it.
+void wait_for_pending_stop()
+{
+    for (uint32_t polls = 0; polls < kWaitPolls && (UCB_CTLW0(kBase) & UCB_CTLW0_TXSTP) != 0; ++polls) {
+    }
+}
+
 template <typename Done>
 bool wait_for(Done done)
 {
@@ -42,9 +51,17 @@ void set_up(uint16_t control_word, bool bit_by_bit, uint16_t divisor)
     UCB_CTLW0(kBase) &= static_cast<uint16_t>(~UCB_CTLW0_SWRST);
 }
 
-void set_address(uint8_t address) { UCB_I2CSA(kBase) = address; }
+void set_address(uint8_t address)
+{
+    wait_for_pending_stop();
+    UCB_I2CSA(kBase) = address;
+}
 
-void send_start() { UCB_CTLW0(kBase) |= UCB_CTLW0_TXSTT; }
+void send_start()
+{
+    wait_for_pending_stop();
+    UCB_CTLW0(kBase) |= UCB_CTLW0_TXSTT;
+}
 
 bool wait_start_sent()
 {

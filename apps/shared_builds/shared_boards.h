@@ -6,8 +6,9 @@
 
 namespace shared_builds {
 
-// Heatlog's board support: LEDs last; calls do not wait for their stop; red,
-// blue, green switched off. Tribeat's is the same.
+// Heatlog's board support: LEDs last; calls do not wait for their stop (the
+// next call's address and start do, lp3943_bus.h); red, blue, green switched
+// off. Tribeat's is the same.
 constexpr bsp::Board kHeatlogBoard{
     .bring_up = bsp::BringUp::LedsLast,
     .led_driver = bsp::LedDriver::InterfaceB,

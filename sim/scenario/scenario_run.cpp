@@ -19,6 +19,7 @@
 #include "scenario/scenario.h"
 #include "scenario/screenshot_writer.h"
 #include "screen_text.h"
+#include "sim_log.h"
 
 namespace sim::scenario {
 namespace {
@@ -32,8 +33,6 @@ std::string hex(uint16_t colour)
     std::snprintf(text, sizeof text, "0x%04X", colour);
     return text;
 }
-
-double board_ms() { return static_cast<double>(now_ns()) / 1e6; }
 
 // The screen as the text reader sees it, read again only when it changed,
 // and then only where it changed. With ZOLKA_SCREEN_TEXT_PICTURES naming a
@@ -253,7 +252,7 @@ std::optional<std::string> screenshot(const Scenario& scenario, const Step& s, c
     const Picture picture = board().display.picture();
     const std::string path = output_path(dir, s.file);
     write_png_soon(path, picture);   // a file that cannot be written fails the run at its end
-    std::printf("[%.3f ms] screenshot %s\n", board_ms(), path.c_str());
+    print_run_line(stdout, "screenshot %s", path.c_str());
     if (s.compare.empty()) return std::nullopt;
     const std::string reference = reference_path(scenario, s);
     const std::optional<Picture>& expected = reference_picture(reference);
@@ -297,12 +296,11 @@ uint32_t step_running = 0;
 
 // Waits for the screenshots handed to the writer; false, naming each, when
 // one could not be written.
-bool screenshots_written(const Scenario& scenario, const BoardScript& script)
+bool screenshots_written(const Scenario& scenario)
 {
     const std::vector<std::string> unwritten = finish_writing();
     for (const std::string& shot : unwritten) {
-        std::fprintf(stderr, "FAILED %s (%s): cannot write the screenshot %s\n", script.name.c_str(),
-                     scenario.path.c_str(), shot.c_str());
+        print_run_line(stderr, "FAILED (%s): cannot write the screenshot %s", scenario.path.c_str(), shot.c_str());
     }
     return unwritten.empty();
 }
@@ -340,17 +338,16 @@ bool run_board(const Scenario& scenario, const BoardScript& script, const std::s
         }
         if (main_returned()) failure = "the firmware's main returned";
         if (failure) {
-            screenshots_written(scenario, script);
+            screenshots_written(scenario);
             const std::string shot = output_path(output_dir, script.name + "-failure.png");
             write_png(shot, board().display.picture());
-            std::fprintf(stderr,
-                         "FAILED %s step %u (%s:%d) %s\n"
-                         "  expected: %s\n"
-                         "  found:    %s\n"
-                         "  at:       board time %.3f ms\n"
-                         "  screen:   %s\n",
-                         script.name.c_str(), number, scenario.path.c_str(), s.line, s.name.c_str(),
-                         describe(s).c_str(), failure->c_str(), board_ms(), shot.c_str());
+            print_run_line(stderr,
+                           "FAILED step %u (%s:%d) %s\n"
+                           "  expected: %s\n"
+                           "  found:    %s\n"
+                           "  screen:   %s",
+                           number, scenario.path.c_str(), s.line, s.name.c_str(), describe(s).c_str(),
+                           failure->c_str(), shot.c_str());
             return false;
         }
     }
@@ -360,14 +357,15 @@ bool run_board(const Scenario& scenario, const BoardScript& script, const std::s
     // the environment, as the figures differ from run to run and the log
     // otherwise does not.
     const std::optional<PaceRecord> record = pace_record();
-    if (!screenshots_written(scenario, script)) return false;
-    std::printf("[%.3f ms] %s: all %u steps passed\n", board_ms(), script.name.c_str(), number);
+    if (!screenshots_written(scenario)) return false;
+    print_run_line(stdout, "all %u steps passed", number);
     if (std::getenv("ZOLKA_PACE_REPORT") != nullptr) {
         if (record && record->wall_ns > 0) {
-            std::printf("[%.3f ms] %s: paced %.0f board ms in %.0f wall ms (%.0f board ms per wall second, "
-                        "stated %.0f); gave up %.1f wall ms behind\n",
-                        board_ms(), script.name.c_str(), record->board_ns / 1e6, record->wall_ns / 1e6,
-                        record->board_ns * 1e3 / record->wall_ns, record->speed * 1000, record->given_up_ns / 1e6);
+            print_run_line(stdout,
+                           "paced %.0f board ms in %.0f wall ms (%.0f board ms per wall second, stated %.0f); "
+                           "gave up %.1f wall ms behind",
+                           record->board_ns / 1e6, record->wall_ns / 1e6, record->board_ns * 1e3 / record->wall_ns,
+                           record->speed * 1000, record->given_up_ns / 1e6);
         }
     }
     return true;

@@ -88,7 +88,7 @@ ZolkaWindowView view_of_board(const Picture& lcd, const std::string& title)
     }
     for (uint32_t i = 0; i < 4; ++i) v.onboard_leds[i] = io::onboard_led(static_cast<io::OnboardLed>(i)) ? 1 : 0;
     v.font = AsciiLib;
-    v.board_ms = now_ns() / 1000000u;
+    v.board_ms = lockstep_now_ns() / 1000000u;   // as the log counts it, on across a chip reset
     const io::SensorReadings& r = io::sensor_readings();
     v.light_lux = r.light_lux;
     v.air_celsius = r.air_celsius;
@@ -184,7 +184,7 @@ bool run_with_window(const WindowOptions& options)
     const ZolkaWindowPlace place{options.place, options.places};
     void* window = m.open(options.scale, place, program_window().legend_lines, title.c_str(), message, sizeof message);
     if (window == nullptr) {
-        std::fprintf(stderr, "%s\n", message);
+        log("%s", message);
         return false;
     }
     pace_to_wall_clock(true);

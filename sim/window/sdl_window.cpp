@@ -192,16 +192,33 @@ bool start_video(char* message, uint32_t message_size)
     return true;
 }
 
-// The largest scale, at most the one asked for and at least 1, at which the
-// run's windows stand side by side within the screen's usable area.
-double fitting_scale(double asked, ZolkaWindowPlace place, uint32_t legend_lines, const SDL_Rect& usable)
+// How the run's windows stand on the screen: each drawn at `scale`, `columns`
+// of them to a row, rows from the top.
+struct Layout {
+    double scale;
+    int columns;
+};
+
+// The LCD is drawn no smaller than half its size; below that the windows of a
+// run share the screen's width by overlapping.
+constexpr double kSmallestScale = 0.5;
+
+// The largest scale, at most the one asked for, at which the run's windows fit
+// within the screen's usable area: side by side when they can at that scale,
+// else in as few rows as fit (three boards on a 1920 x 1080 screen: two rows of
+// two places at 1.75 rather than one row at 0.75).
+Layout fitting_layout(double asked, ZolkaWindowPlace place, uint32_t legend_lines, const SDL_Rect& usable)
 {
     const int count = static_cast<int>(std::max<uint32_t>(place.count, 1));
-    double scale = asked;
-    while (scale > 1 && (window_width(scale) * count > usable.w || window_height(scale, legend_lines) > usable.h)) {
-        scale -= 0.25;
+    for (double scale = asked; scale >= kSmallestScale; scale -= 0.25) {
+        for (int rows = 1; rows <= count; ++rows) {
+            const int columns = (count + rows - 1) / rows;
+            if (window_width(scale) * columns <= usable.w && window_height(scale, legend_lines) * rows <= usable.h) {
+                return {scale, columns};
+            }
+        }
     }
-    return std::max(scale, 1.0);
+    return {kSmallestScale, count};
 }
 
 } // namespace
@@ -221,17 +238,19 @@ extern "C" void* zolka_window_open(uint32_t scale, ZolkaWindowPlace place, uint3
     SDL_GetDisplayUsableBounds(0, &usable);
     if (legend_lines == 0) legend_lines = static_cast<uint32_t>(std::size(kEveryKey));
     auto* w = new Window;
-    w->scale = fitting_scale(std::clamp<uint32_t>(scale, 1, 4), place, legend_lines, usable);
+    const Layout layout = fitting_layout(std::clamp<uint32_t>(scale, 1, 4), place, legend_lines, usable);
+    w->scale = layout.scale;
     w->width = window_width(w->scale);
     w->height = window_height(w->scale, legend_lines);
-    // Side by side from the left; when even the smallest windows are too wide
-    // for that, spread over the screen's width, each overlapping the next.
+    // Row by row from the top left; when even the smallest windows do not fit,
+    // one row spread over the screen's width, each overlapping the next.
     int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
     if (place.count > 1) {
         const int count = static_cast<int>(place.count), index = static_cast<int>(place.index);
-        const int step = w->width * count <= usable.w ? w->width : (usable.w - w->width) / (count - 1);
-        x = usable.x + index * std::max(step, 0);
-        y = usable.y;
+        const int column = index % layout.columns, row = index / layout.columns;
+        const int step = w->width * layout.columns <= usable.w ? w->width : (usable.w - w->width) / (count - 1);
+        x = usable.x + column * std::max(step, 0);
+        y = usable.y + row * w->height;
     }
     w->window = SDL_CreateWindow(title, x, y, w->width, w->height, 0);
     if (w->window != nullptr) w->renderer = SDL_CreateRenderer(w->window, -1, 0);

@@ -62,14 +62,14 @@ struct ZolkaWindowInput {
 };
 
 // Where a window goes: place `index` of `count` windows of one run, side by
-// side from the left of the screen.
+// side from the left of the screen, in rows when they fit better so.
 struct ZolkaWindowPlace {
     uint32_t index;
     uint32_t count;
 };
 
 // Opens the window with the LCD drawn at most scale x scale (smaller when the
-// run's windows would not fit side by side on the screen otherwise), with room
+// run's windows would not fit on the screen otherwise), with room
 // for legend_lines lines of legend; null when no display can be opened (the
 // reason, one line, is in message, at most message_size bytes).
 void* zolka_window_open(uint32_t scale, ZolkaWindowPlace place, uint32_t legend_lines, const char* title,

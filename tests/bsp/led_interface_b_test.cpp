@@ -155,22 +155,30 @@ BUILD_TEST(kInterfaceB, LedInterfaceB, EachCallPutsTheBuildsBytesOnTheBusAndLigh
     }
 }
 
-// Calls that set the stop and return without waiting make the set-up's next
-// call start over a pending stop, which the bus reports; the other builds wait
-// long enough.
-BUILD_TEST(kInterfaceB, LedInterfaceB, OnlyTheBuildThatDoesNotWaitForItsStopStartsOverAPendingOne)
+// A call may set its stop and return without waiting for it (the builds that
+// do so leave the bus busy behind them); the next call's address and start
+// then wait for that stop. No build re-addresses or starts over a pending one,
+// the set-up's back-to-back calls included.
+bool busy_after_call = false;
+
+BUILD_TEST(kInterfaceB, LedInterfaceB, NoCallAddressesOrStartsOverAPendingStop)
 {
     testing::internal::CaptureStderr();
-    bsp_test::boot();
+    bsp_test::boot([] {
+        LP3943_LedModeSet(2, 0x0001, 0, 0);
+        busy_after_call = sim::board().led_bus.bus_busy();
+        LP3943_LedModeSet(0, 0x0001, 0, 0);
+        LP3943_LedModeSet(2, 0x0000, 0, 0);
+        LP3943_LedModeSet(0, 0x0000, 0, 0);
+    });
     sim::run_for_ms(1000);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(bsp_test::finished);
-    // Two overlaps (red -> blue, blue -> green), each an address write and a
-    // start; the log shows the first of each kind and counts the rest.
-    const bool overlaps = kWrites.end == bsp::LedCallEnd::StopNoWait;
-    EXPECT_EQ(sim::times_warned("while a stop is still pending"), overlaps ? 4u : 0u);
-    EXPECT_EQ(log.find("slave address") != std::string::npos, overlaps) << log;
-    EXPECT_EQ(log.find("start requested") != std::string::npos, overlaps) << log;
+    EXPECT_EQ(sim::times_warned("while a stop is still pending"), 0u) << log;
+    EXPECT_EQ(log.find("still pending"), std::string::npos) << log;
+    if (kWrites.end == bsp::LedCallEnd::StopNoWait) {
+        EXPECT_TRUE(busy_after_call);
+    }
     EXPECT_EQ(bsp_test::all_leds(), (std::array<std::string, 3>{bsp_test::pattern(0, 'o'), bsp_test::pattern(0, 'o'),
                                                                 bsp_test::pattern(0, 'o')}));
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The windows of one run under a virtual display: each titled "<program>:
-# <board>", placed side by side (the second starts right of the first). A
-# display that is named but cannot be opened: the board says so in one line
-# and fails, and so does the display check ./run.sh makes before it opens
-# windows; on the virtual display the check passes.
+# <board>", the three of a run (as Lumetrail has) all on the 1920 x 1080
+# screen and none overlapping another. A display that is named but cannot be
+# opened: the board says so in one line and fails, and so does the display
+# check ./run.sh makes before it opens windows; on the virtual display the
+# check passes.
 # usage: window_places.sh <program> <zolka_display_check>
 set -euo pipefail
 program=$1
@@ -22,30 +23,45 @@ if DISPLAY=$unused "$check" 2>/dev/null; then echo "the check passed a display t
 
 places=$(mktemp)
 trap 'rm -f "$places"' EXIT
+# Three boards, as Lumetrail has. The screen's size is given to the inner
+# shell, which checks the windows' rectangles against it.
 # shellcheck disable=SC2016  # expanded by the inner shell
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     program=$1 check=$2 name=$3
     "$check" || exit 1
-    # The boards run until both windows are seen (or 60 s have passed), so a
-    # board started late on a loaded machine still finds the other one open.
-    "$program" --window --board host --window-place 0/2 --run-ms 600000 2>/dev/null &
-    host=$!
-    "$program" --window --board client --window-place 1/2 --run-ms 600000 2>/dev/null &
-    client=$!
+    # The boards run until all windows are seen (or 60 s have passed), so a
+    # board started late on a loaded machine still finds the others open.
+    pids=()
+    for place in 0:host 1:client-0 2:client-1; do
+        "$program" --window --board "${place#*:}" --window-place "${place%%:*}/3" --run-ms 600000 2>/dev/null &
+        pids+=($!)
+    done
     for _ in $(seq 600); do
         sleep 0.1
-        [ "$(xwininfo -root -tree | grep -c "\"$name: ")" -eq 2 ] && break
+        [ "$(xwininfo -root -tree | grep -c "\"$name: ")" -eq 3 ] && break
     done
     xwininfo -root -tree | grep "\"$name: "
-    kill "$host" "$client"
+    kill "${pids[@]}"
     wait' sh "$program" "$check" "$name" >"$places"
 cat "$places"
-# '"lcd_demo: host": ("lcd_demo" "lcd_demo")  992x512+0+0  +0+0'
-host=$(grep "\"$name: host\"" "$places") || { echo "no window titled '$name: host'"; exit 1; }
-client=$(grep "\"$name: client\"" "$places") || { echo "no window titled '$name: client'"; exit 1; }
-read -r host_width host_x <<<"$(sed -E 's/.* ([0-9]+)x[0-9]+\+(-?[0-9]+)\+.*/\1 \2/' <<<"$host")"
-read -r _ client_x <<<"$(sed -E 's/.* ([0-9]+)x[0-9]+\+(-?[0-9]+)\+.*/\1 \2/' <<<"$client")"
-if [ "$client_x" -lt $((host_x + host_width)) ]; then
-    echo "the client's window (x $client_x) overlaps the host's (x $host_x, $host_width wide)"; exit 1
-fi
+# '"lcd_demo: host": ("lcd_demo" "lcd_demo")  592x550+0+0  +0+0'
+rects=()
+for board in host client-0 client-1; do
+    line=$(grep "\"$name: $board\"" "$places") || { echo "no window titled '$name: $board'"; exit 1; }
+    rects+=("$board $(sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) .*/\1 \2 \3 \4/' <<<"$line")")
+done
+# Each window within the screen, and no two sharing a pixel.
+for i in 0 1 2; do
+    read -r board w h x y <<<"${rects[$i]}"
+    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt 1920 ] || [ $((y + h)) -gt 1080 ]; then
+        echo "the $board window (${w}x$h at $x,$y) is not within the 1920 x 1080 screen"; exit 1
+    fi
+    for j in 0 1 2; do
+        [ "$j" -gt "$i" ] || continue
+        read -r other ow oh ox oy <<<"${rects[$j]}"
+        if [ "$x" -lt $((ox + ow)) ] && [ "$ox" -lt $((x + w)) ] && [ "$y" -lt $((oy + oh)) ] && [ "$oy" -lt $((y + h)) ]; then
+            echo "the $board window (${w}x$h at $x,$y) overlaps the $other window (${ow}x$oh at $ox,$oy)"; exit 1
+        fi
+    done
+done
 echo "window places test passed"
