@@ -10,8 +10,6 @@ uint32_t NumberOfPthreads;
 ptcb_t* CurrentlyRunningPeriodicThread;
 alignas(256) uint32_t RamVectorTable[kVectorCount];
 
-// Copies the vector table in use into RAM and points VTOR at the copy.
-// Called from: ZOLKA_Init.
 void ZOLKA_InitRamVectorTable(void)
 {
     const auto* in_use = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(uint32_t(SCB_VTOR)));
@@ -53,7 +51,6 @@ sched_err_code_t add_periodic_event(void (*handler)(void), uint32_t period, uint
 
 } // namespace zolka
 
-// Runs the events due at this tick. Called from: the tick only.
 void ZOLKA_RunPeriodicEvents(void)
 {
     for (uint32_t i = 0; i < NumberOfPthreads; ++i) {

@@ -1,6 +1,6 @@
-// Kernel FIFOs: 32-bit words from producers (threads or periodic events) to
-// consumer threads. A reader blocks until a word is there; a writer never
-// blocks, so a periodic event inside the tick can write.
+// Kernel FIFOs: 32-bit words from producers (threads or handlers: interrupt
+// handlers and periodic events) to consumer threads. A reader blocks until a
+// word is there; a writer never blocks, so a handler can write.
 //
 // Two kinds, by build. The reference FIFO keeps at most 15 words (one slot
 // always free) and a write into a full one drops the oldest word. The other
@@ -9,7 +9,7 @@
 // The reader's take of the word at Head and the writer's drop or overwrite of
 // the oldest word both move Head, so each is done inside a critical section:
 // that is also how the writer excludes readers, since a writer running in a
-// periodic event must never wait on the FIFO's mutex. "Full" is decided from
+// handler must never wait on the FIFO's mutex. "Full" is decided from
 // the words actually queued, not from CurrentSize, which a reader that has
 // claimed a word but not yet taken it has already lowered.
 #include "kernel_internal.h"
@@ -31,7 +31,6 @@ constexpr uint32_t kCapacity = kKeepSixteen ? kFifoWords : kFifoWords - 1;
 
 } // namespace
 
-// Empties FIFO i. Called from: main.
 int32_t ZOLKA_InitFIFO(uint32_t FIFOIndex)
 {
     if (FIFOIndex >= zolka::kFifoCount) {
@@ -49,7 +48,6 @@ int32_t ZOLKA_InitFIFO(uint32_t FIFOIndex)
     return kKeepSixteen ? static_cast<int32_t>(FIFOIndex) : 1;
 }
 
-// Returns the oldest word, blocking while the FIFO is empty. Called from: threads.
 uint32_t readFIFO(uint32_t FIFOChoice)
 {
     FIFO_t& f = FIFOs[FIFOChoice];
@@ -64,8 +62,6 @@ uint32_t readFIFO(uint32_t FIFOChoice)
     return word;
 }
 
-// Queues a word; returns 2 when the oldest word was lost to make room, else 1.
-// Called from: threads and periodic events.
 int32_t writeFIFO(uint32_t FIFOChoice, uint32_t Data)
 {
     FIFO_t& f = FIFOs[FIFOChoice];

@@ -85,8 +85,6 @@ namespace {
 
 } // namespace
 
-// Sets the count; threads already blocked on s stay blocked.
-// Called from: main and threads.
 void ZOLKA_InitSemaphore(semaphore_t* s, int32_t value)
 {
     const int32_t state = lock_kernel();
@@ -94,7 +92,6 @@ void ZOLKA_InitSemaphore(semaphore_t* s, int32_t value)
     unlock_kernel(state);
 }
 
-// Takes a unit, blocking while none is free. Called from: threads only.
 void ZOLKA_WaitSemaphore(semaphore_t* s)
 {
     if constexpr (zolka::kBuild.semaphores == zolka_rules::Semaphores::Spinning) {
@@ -130,8 +127,6 @@ void ZOLKA_WaitSemaphore(semaphore_t* s)
     unlock_kernel(state);
 }
 
-// Releases a unit; readies one waiter if there is any.
-// Called from: threads, periodic events and interrupt handlers.
 void ZOLKA_SignalSemaphore(semaphore_t* s)
 {
     const int32_t state = lock_kernel();

@@ -156,11 +156,14 @@ void ZOLKA_InitRamVectorTable(void);
 // ---- FIFOs (linked by the deliverables that use them) --------------------------
 // Empties FIFO FIFOIndex. Returns 1 (or the index, in builds whose FIFOs keep
 // sixteen words) when the FIFO was reset; 2 (-1) for an index outside 0..3.
-// Called from: before launch and threads.
+// Called from: before launch, and threads while no thread reads that FIFO and
+// no handler writes it (a reader already blocked on it would stay blocked).
 int32_t ZOLKA_InitFIFO(uint32_t FIFOIndex);
 // The oldest word, blocking while the FIFO is empty. Called from: threads only.
 uint32_t readFIFO(uint32_t FIFOChoice);
-// Queues a word, never blocking. Called from: threads and handlers.
+// Queues a word, never blocking: into a full FIFO the oldest word is lost to
+// make room (LostData counts it) and the result is 2, else 1.
+// Called from: threads and handlers.
 int32_t writeFIFO(uint32_t FIFOChoice, uint32_t Data);
 
 } // extern "C"
