@@ -7,6 +7,7 @@
 #include "piece_pictures.h"
 
 namespace {
+static_assert(kPictureSide == kPictureSize, "the pictures are drawn kPictureSize pixels square");
 constexpr uint8_t kDarkBelow = 70;    // grey levels below are drawn black
 constexpr uint8_t kLightAbove = 175;  // above, white; between, the square shows through
 constexpr uint16_t kBlack = 0x0000;

@@ -16,10 +16,13 @@ constexpr uint16_t kSquareOdd = 0xDFE4;
 constexpr uint16_t kHighlight = 0x0197;
 constexpr uint16_t kMenuGreen = 0x07E0;
 constexpr uint16_t kMateRed = 0xF800;
-constexpr int32_t kBoardLeft = 40;
 constexpr int32_t kSquareSize = 30;
-constexpr int32_t kPictureInset = 3;
+// The eight columns of squares stand in the middle of the 320-pixel screen.
+constexpr int32_t kBoardLeft = (320 - 8 * kSquareSize) / 2;
+// A piece's picture, centred on its square.
 constexpr int32_t kPictureSize = 24;
+constexpr int32_t kPictureInset = (kSquareSize - kPictureSize) / 2;
+static_assert(kBoardLeft == 40 && kPictureInset == 3);
 
 // Start-screen choice from a touch: 1 for the left half, 2 for the right.
 uint8_t MenuSide(uint16_t x);

@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t kPicturePixels = 24 * 24;
+constexpr uint32_t kPictureSide = 24;
+constexpr uint32_t kPicturePixels = kPictureSide * kPictureSide;
 
 extern const uint8_t white_pawn_array[kPicturePixels];
 extern const uint8_t white_knight_array[kPicturePixels];

@@ -27,7 +27,8 @@ constexpr int16_t GRID_COLUMNS = 9;
 constexpr int16_t GRID_ROWS = 7;
 constexpr int16_t PARKED = -1;   // a bomb's cell before its first drop of a game
 constexpr int16_t HOST_START_X = 0, HOST_START_Y = 0;
-constexpr int16_t CLIENT_START_X = 8, CLIENT_START_Y = 6;
+constexpr int16_t CLIENT_START_X = GRID_COLUMNS - 1, CLIENT_START_Y = GRID_ROWS - 1;   // the opposite corner
+static_assert(CLIENT_START_X == 8 && CLIENT_START_Y == 6);
 constexpr uint16_t FUSE_PASSES = 40;
 
 // ---- Records ----------------------------------------------------------------------

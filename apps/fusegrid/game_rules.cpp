@@ -10,7 +10,10 @@ bool IsPillar(int16_t x, int16_t y) { return InGrid(x, y) && checkperm(x, y) == 
 
 bool IsStartCell(int16_t x, int16_t y)
 {
-    static const Cell kStartCells[] = {{0, 0}, {0, 1}, {1, 0}, {7, 6}, {8, 6}, {8, 5}};
+    // Each player's corner and its two neighbours on the grid.
+    static const Cell kStartCells[] = {
+        {HOST_START_X, HOST_START_Y},         {HOST_START_X, HOST_START_Y + 1},     {HOST_START_X + 1, HOST_START_Y},
+        {CLIENT_START_X - 1, CLIENT_START_Y}, {CLIENT_START_X, CLIENT_START_Y},     {CLIENT_START_X, CLIENT_START_Y - 1}};
     for (const Cell& c : kStartCells) {
         if (c.x == x && c.y == y) return true;
     }

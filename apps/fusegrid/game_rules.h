@@ -9,8 +9,13 @@
 
 // ---- Cell geometry (pixels, inclusive) --------------------------------------------------
 constexpr int16_t CELL_SIZE = 34;
-constexpr int16_t CellLeft(int16_t x) { return static_cast<int16_t>(7 + CELL_SIZE * x); }
-constexpr int16_t CellTop(int16_t y) { return static_cast<int16_t>(1 + CELL_SIZE * y); }
+// The grid stands in the middle of the 320 x 240 screen: 7 columns and 1 row
+// of margin on either side.
+constexpr int16_t GRID_LEFT = (320 - CELL_SIZE * GRID_COLUMNS) / 2;
+constexpr int16_t GRID_TOP = (240 - CELL_SIZE * GRID_ROWS) / 2;
+static_assert(GRID_LEFT == 7 && GRID_TOP == 1);
+constexpr int16_t CellLeft(int16_t x) { return static_cast<int16_t>(GRID_LEFT + CELL_SIZE * x); }
+constexpr int16_t CellTop(int16_t y) { return static_cast<int16_t>(GRID_TOP + CELL_SIZE * y); }
 
 bool InGrid(int16_t x, int16_t y);
 // 0 for a cell with both coordinates odd (a pillar's; negative odd numbers

@@ -28,11 +28,11 @@ struct CourseRectangle {
 
 // The bands reach one column or row beyond the panel; FillOnPanel cuts them.
 constexpr CourseRectangle kCourse[] = {
-    {0, 320, 0, 20, BLACK},
-    {0, 320, 220, 240, BLACK},
-    {0, 20, 20, 220, BLACK},
-    {300, 320, 20, 220, BLACK},
-    {20, 300, 20, 220, COURSE_GREEN},
+    {0, 320, 0, GREEN_TOP, BLACK},
+    {0, 320, GREEN_BOTTOM, 240, BLACK},
+    {0, GREEN_LEFT, GREEN_TOP, GREEN_BOTTOM, BLACK},
+    {GREEN_RIGHT, 320, GREEN_TOP, GREEN_BOTTOM, BLACK},
+    {GREEN_LEFT, GREEN_RIGHT, GREEN_TOP, GREEN_BOTTOM, COURSE_GREEN},
     {HOLE[0], HOLE[1], HOLE[2], HOLE[3], HOLE_WHITE},
 };
 

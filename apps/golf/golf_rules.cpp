@@ -33,17 +33,21 @@ uint32_t IndexOf(direction_t dir)
     return kDirectionCount;
 }
 
-// The far end's limits on the course.
-constexpr int16_t kFarEndRight = 299;
-constexpr int16_t kFarEndLeft = 21;
-constexpr int16_t kFarEndBottom = 219;
-constexpr int16_t kFarEndTop = 21;
+// The far end's limits on the course: one column or row inside the green's edges.
+constexpr int16_t kFarEndRight = GREEN_RIGHT - 1;
+constexpr int16_t kFarEndLeft = GREEN_LEFT + 1;
+constexpr int16_t kFarEndBottom = GREEN_BOTTOM - 1;
+constexpr int16_t kFarEndTop = GREEN_TOP + 1;
+static_assert(kFarEndRight == 299 && kFarEndLeft == 21 && kFarEndBottom == 219 && kFarEndTop == 21);
 
-// Course edges at which the ball's velocity reverses.
-constexpr int16_t kBounceRight = 297;
-constexpr int16_t kBounceLeft = 23;
-constexpr int16_t kBounceBottom = 217;
-constexpr int16_t kBounceTop = 23;
+// Where the ball's velocity reverses: its centre this far inside the green's
+// edges (its radius of 2, and one more).
+constexpr int16_t kBounceInset = 3;
+constexpr int16_t kBounceRight = GREEN_RIGHT - kBounceInset;
+constexpr int16_t kBounceLeft = GREEN_LEFT + kBounceInset;
+constexpr int16_t kBounceBottom = GREEN_BOTTOM - kBounceInset;
+constexpr int16_t kBounceTop = GREEN_TOP + kBounceInset;
+static_assert(kBounceRight == 297 && kBounceLeft == 23 && kBounceBottom == 217 && kBounceTop == 23);
 
 constexpr int16_t kGreenLevels = 11;   // the green LEDs stop growing at this level
 constexpr int16_t kRedFrom = 7;        // the red LEDs start at this level

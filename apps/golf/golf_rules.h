@@ -8,6 +8,14 @@
 
 #include "golf.h"
 
+// ---- Course ------------------------------------------------------------------------------
+// The green, as the course is drawn: columns 20 to 300, rows 20 to 220, with
+// a black band round it. The aiming line and the ball are kept inside it.
+constexpr int16_t GREEN_LEFT = 20;
+constexpr int16_t GREEN_RIGHT = 300;
+constexpr int16_t GREEN_TOP = 20;
+constexpr int16_t GREEN_BOTTOM = 220;
+
 // ---- Aiming line ------------------------------------------------------------------------
 // Offset of the line's far end from the ball centre; a positive y points up the screen.
 struct LineOffset {
@@ -15,7 +23,10 @@ struct LineOffset {
     int16_t y;
 };
 constexpr int16_t LINE_LENGTH = 30;
-constexpr int16_t LINE_DIAGONAL = 21;
+// A diagonal line's offset along each axis: LINE_LENGTH / sqrt(2), rounded
+// down (707 / 1000 stands for 1 / sqrt(2); the firmware has no floating point).
+constexpr int16_t LINE_DIAGONAL = LINE_LENGTH * 707 / 1000;
+static_assert(LINE_DIAGONAL == 21);
 // The offset for a direction (N's for a value that names none).
 LineOffset LineOffsetFor(direction_t dir);
 // One step counter-clockwise (N, NW, W, SW, S, SE, E, NE, N) or clockwise.

@@ -4,10 +4,13 @@
 #include "stroke_rules.h"
 
 namespace {
-constexpr int16_t kTouchLeft = 27;    // touches strictly inside 27 < x < 287, 16 < y < 220
-constexpr int16_t kTouchRight = 287;
-constexpr int16_t kTouchTop = 16;
-constexpr int16_t kTouchBottom = 220;
+// Touches strictly inside 27 < x < 287, 16 < y < 220: on the canvas, but not
+// on its left column or its top row.
+constexpr int16_t kTouchLeft = CANVAS_LEFT;
+constexpr int16_t kTouchRight = CANVAS_RIGHT + 1;
+constexpr int16_t kTouchTop = CANVAS_TOP;
+constexpr int16_t kTouchBottom = CANVAS_BOTTOM + 1;
+static_assert(kTouchLeft == 27 && kTouchRight == 287 && kTouchTop == 16 && kTouchBottom == 220);
 constexpr int32_t kFarPushPositive = 8000;
 constexpr int32_t kFarPushLeftX = -6800;
 constexpr int32_t kFarPushUpY = -8000;

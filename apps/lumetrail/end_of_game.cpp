@@ -34,7 +34,7 @@ void InitBoardState(void)
 {
     ZOLKA_WaitSemaphore(&LCD);
     LCD_Clear(BLACK);
-    LCD_DrawRectangle(29, 30, 0, 240, WHITE);
+    LCD_DrawRectangle(ARENA_LEFT - 1, ARENA_LEFT, 0, SCREEN_HEIGHT, WHITE);   // the separator
     ZOLKA_SignalSemaphore(&LCD);
     updateOverallScores();
 }

@@ -149,7 +149,7 @@ void CreateGame(void)
 {
     LCD_Text(70, 100, "Host", WHITE);
     LCD_Text(215, 100, "Client", WHITE);
-    LCD_DrawRectangle(159, 161, 0, 240, WHITE);
+    LCD_DrawRectangle(SCREEN_WIDTH / 2 - 1, SCREEN_WIDTH / 2 + 1, 0, SCREEN_HEIGHT, WHITE);   // the divider, columns 159..161
     choosingRole = true;
     while (flag == 0) {
     }

@@ -6,7 +6,7 @@ namespace {
 int32_t Magnitude(int32_t v) { return v < 0 ? -v : v; }
 } // namespace
 
-playerType RoleForTouch(int32_t x) { return x > 160 ? Client : Host; }
+playerType RoleForTouch(int32_t x) { return x > SCREEN_WIDTH / 2 ? Client : Host; }
 
 Velocity Steer(Velocity current, int32_t x, int32_t y)
 {

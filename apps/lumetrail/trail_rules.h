@@ -10,15 +10,19 @@
 constexpr int16_t SCREEN_WIDTH = 320;
 constexpr int16_t SCREEN_HEIGHT = 240;
 constexpr int16_t HEAD_HALF = 2;            // a head covers centre - 2 .. centre + 2
-constexpr int16_t ARENA_LEFT = 30;          // a centre outside x 30..320, y 0..240 is out
-constexpr int16_t ARENA_RIGHT = 320;
+// A centre outside x 30..320, y 0..240 is out: the arena runs from the
+// separator (columns 29..30) to one past the screen's right and bottom edges.
+constexpr int16_t ARENA_LEFT = 30;
+constexpr int16_t ARENA_RIGHT = SCREEN_WIDTH;
 constexpr int16_t ARENA_TOP = 0;
-constexpr int16_t ARENA_BOTTOM = 240;
+constexpr int16_t ARENA_BOTTOM = SCREEN_HEIGHT;
+static_assert(ARENA_RIGHT == 320 && ARENA_BOTTOM == 240);
 constexpr int32_t STEER_THRESHOLD = 4000;   // joystick deflection that turns a head
 constexpr uint16_t BLACK = 0x0000;
 constexpr uint16_t WHITE = 0xFFFF;
 
-// The role a touch on the role screen chooses: the host left of x 161.
+// The role a touch on the role screen chooses: the host left of x 161 (the
+// screen's left half and its middle column).
 playerType RoleForTouch(int32_t x);
 
 struct Velocity {

@@ -8,9 +8,6 @@
 namespace {
 constexpr uint32_t kDrawPeriodMs = 15;
 constexpr uint16_t kBlack = 0x0000;
-constexpr int16_t kOwnPaddleTop = 236;
-constexpr int16_t kOtherPaddleTop = 0;
-constexpr int16_t kPaddleRows = 4;
 
 // Inclusive ranges onto this display's exclusive rectangle ends; the driver
 // skips a rectangle that is not wholly on the panel.
@@ -33,10 +30,10 @@ void UpdatePaddle(const GeneralPlayerInfo_t* paddle, GeneralPlayerInfo_t* drawn,
     if (c == drawn->currentCenter || !PaddleDrawable(c)) return;
     const PaddleRepaint strips = RepaintPaddle(drawn->currentCenter, c);
     ZOLKA_WaitSemaphore(&LCDMutex);
-    Fill(strips.erase.first, strips.erase.last, top, top + kPaddleRows - 1, kBlack);
+    Fill(strips.erase.first, strips.erase.last, top, top + PADDLE_ROWS - 1, kBlack);
     ZOLKA_SignalSemaphore(&LCDMutex);
     ZOLKA_WaitSemaphore(&LCDMutex);
-    Fill(strips.paint.first, strips.paint.last, top, top + kPaddleRows - 1, now.color);
+    Fill(strips.paint.first, strips.paint.last, top, top + PADDLE_ROWS - 1, now.color);
     ZOLKA_SignalSemaphore(&LCDMutex);
     ZOLKA_WaitSemaphore(&LCDMutex);
     drawn->currentCenter = c;
@@ -61,7 +58,7 @@ void RepaintPaddleUnder(const GeneralPlayerInfo_t& paddle, int16_t top, int16_t 
 {
     const int32_t left = paddle.currentCenter - PADDLE_HALF_WIDTH;
     const int32_t right = paddle.currentCenter + PADDLE_HALF_WIDTH - 1;
-    const int32_t bottom = top + kPaddleRows - 1;
+    const int32_t bottom = top + PADDLE_ROWS - 1;
     if (!PaddleDrawable(paddle.currentCenter) || !Overlap(left, right, x - 2, x + 1) ||
         !Overlap(top, bottom, y - 2, y + 1)) {
         return;
@@ -77,8 +74,8 @@ void RepaintPaddleUnder(const GeneralPlayerInfo_t& paddle, int16_t top, int16_t 
 void EraseBall(const PrevBall_t& r, const GeneralPlayerInfo_t drawnPaddles[2])
 {
     FillBall(r.CenterX, r.CenterY, kBlack);
-    RepaintPaddleUnder(drawnPaddles[0], kOwnPaddleTop, r.CenterX, r.CenterY);
-    RepaintPaddleUnder(drawnPaddles[1], kOtherPaddleTop, r.CenterX, r.CenterY);
+    RepaintPaddleUnder(drawnPaddles[0], OWN_PADDLE_TOP, r.CenterX, r.CenterY);
+    RepaintPaddleUnder(drawnPaddles[1], OTHER_PADDLE_TOP, r.CenterX, r.CenterY);
 }
 
 // One pass over the balls. Every ball that has gone or moved is erased where
@@ -118,8 +115,8 @@ void DrawObjects(void)
     GeneralPlayerInfo_t previous_player_positions[2] = {player_1, player_2};
     PrevBall_t prev_ball_positions[MAX_NUM_OF_BALLS] = {};
     for (;;) {
-        UpdatePaddle(&player_1, &previous_player_positions[0], kOwnPaddleTop);
-        UpdatePaddle(&player_2, &previous_player_positions[1], kOtherPaddleTop);
+        UpdatePaddle(&player_1, &previous_player_positions[0], OWN_PADDLE_TOP);
+        UpdatePaddle(&player_2, &previous_player_positions[1], OTHER_PADDLE_TOP);
         Ball_t now[MAX_NUM_OF_BALLS];
         for (uint32_t i = 0; i < MAX_NUM_OF_BALLS; ++i) now[i] = balls[i];
         UpdateBalls(now, prev_ball_positions, previous_player_positions);

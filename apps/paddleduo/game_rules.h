@@ -13,16 +13,25 @@ constexpr int16_t LEFT_WALL = 40;
 constexpr int16_t RIGHT_WALL = 280;
 constexpr int16_t PADDLE_START_CENTER = 160;
 constexpr int16_t PADDLE_HALF_WIDTH = 32;   // a paddle covers centre - 32 to centre + 31
-constexpr int16_t MIN_PADDLE_CENTER = 73;
-constexpr int16_t MAX_PADDLE_CENTER = 248;
+// The centres a paddle is kept to: its left end one column clear of the left
+// wall, its right end just short of the right wall.
+constexpr int16_t MIN_PADDLE_CENTER = LEFT_WALL + 1 + PADDLE_HALF_WIDTH;
+constexpr int16_t MAX_PADDLE_CENTER = RIGHT_WALL - PADDLE_HALF_WIDTH;
+static_assert(MIN_PADDLE_CENTER == 73 && MAX_PADDLE_CENTER == 248,
+              "the game's paddle limits: a wider paddle or other walls move them, and the rules' tests with them");
 constexpr int16_t FIELD_ROWS = 240;
+// This board's own paddle on the field's last rows, the other board's on its first.
+constexpr int16_t PADDLE_ROWS = 4;
+constexpr int16_t OWN_PADDLE_TOP = FIELD_ROWS - PADDLE_ROWS;
+constexpr int16_t OTHER_PADDLE_TOP = 0;
+static_assert(OWN_PADDLE_TOP == 236);
 constexpr uint16_t WHITE = 0xFFFF;
 
 // The paddle step for a joystick x reading: (x + 85) / 1000, truncated
 // towards zero. A push towards the screen's left edge reads positive and
 // moves the paddle towards larger columns.
 int16_t JoystickStep(int16_t x);
-// The paddle centre after a step, kept within the walls (73..248).
+// The paddle centre after a step, kept within the walls (MIN_PADDLE_CENTER..MAX_PADDLE_CENTER).
 int16_t MovePaddle(int16_t center, int16_t step);
 
 enum class BallStep : uint8_t { Moved, Left };

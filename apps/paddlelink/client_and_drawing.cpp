@@ -21,11 +21,12 @@ constexpr uint32_t kJoystickPeriodMs = 10;
 constexpr uint32_t kDrawPeriodMs = 20;
 constexpr uint32_t kLedPeriodMs = 100;
 
-constexpr int16_t kScreenRight = 319;
-constexpr int16_t kScreenBottom = 239;
-constexpr int16_t kBottomPaddleRow = 237;
-constexpr int16_t kTopPaddleRow = 3;
+constexpr int16_t kScreenRight = SCREEN_WIDTH - 1;
+constexpr int16_t kScreenBottom = SCREEN_HEIGHT - 1;
 constexpr int16_t kPaddleHalfHeight = 2;
+constexpr int16_t kBottomPaddleRow = kScreenBottom - kPaddleHalfHeight;   // rows 235..239
+constexpr int16_t kTopPaddleRow = 3;                                        // rows 1..5
+static_assert(kBottomPaddleRow == 237);
 constexpr uint16_t kBlack = 0x0000;
 constexpr uint16_t kWhite = 0xFFFF;
 
@@ -140,8 +141,9 @@ void InitBoardState(void)
     ballCount = 0;
 
     LCD_Clear(kBlack);
-    LCD_DrawRectangle(39, 40, 0, 240, kWhite);
-    LCD_DrawRectangle(280, 281, 0, 240, kWhite);
+    // Each wall two columns wide, its inner column the one the balls and paddles stop at.
+    LCD_DrawRectangle(LEFT_WALL_INNER - 1, LEFT_WALL_INNER, 0, SCREEN_HEIGHT, kWhite);
+    LCD_DrawRectangle(RIGHT_WALL_INNER, RIGHT_WALL_INNER + 1, 0, SCREEN_HEIGHT, kWhite);
     DrawGamesWon(gamestate.overallScores[0], 223, PLAYER_RED);
     DrawGamesWon(gamestate.overallScores[1], 0, PLAYER_BLUE);
 }

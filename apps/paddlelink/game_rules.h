@@ -13,18 +13,27 @@ constexpr int16_t SCREEN_WIDTH = 320;
 constexpr int16_t SCREEN_HEIGHT = 240;
 constexpr int16_t LEFT_WALL_INNER = 40;    // walls: columns 39..40 and 280..281
 constexpr int16_t RIGHT_WALL_INNER = 280;
-constexpr int16_t PADDLE_HALF_WIDTH = 32;
-constexpr int16_t MIN_PADDLE_CENTER = 73;
-constexpr int16_t MAX_PADDLE_CENTER = 247;
+constexpr int16_t PADDLE_HALF_WIDTH = 32;  // a paddle covers centre - 32 to centre + 32
+// The centres a paddle is kept to: one column clear of either wall.
+constexpr int16_t MIN_PADDLE_CENTER = LEFT_WALL_INNER + PADDLE_HALF_WIDTH + 1;
+constexpr int16_t MAX_PADDLE_CENTER = RIGHT_WALL_INNER - PADDLE_HALF_WIDTH - 1;
+static_assert(MIN_PADDLE_CENTER == 73 && MAX_PADDLE_CENTER == 247,
+              "the game's paddle limits: a wider paddle or other walls move them, and the rules' tests with them");
 constexpr int16_t BOTTOM_HIT_ROW = 236;
 constexpr int16_t TOP_HIT_ROW = 4;
 constexpr int16_t BALL_SIZE = 5;
-// The hit window, for the ball's leftmost column X: centre - 36 to centre + 40.
-constexpr int16_t HIT_WINDOW_LEFT = 36;
-constexpr int16_t HIT_WINDOW_RIGHT = 40;
+// The hit window, for the ball's leftmost column X: from the ball's right
+// column on the paddle's left end (centre - 36) to eight columns past its
+// right end (centre + 40).
+constexpr int16_t HIT_WINDOW_LEFT = PADDLE_HALF_WIDTH + BALL_SIZE - 1;
+constexpr int16_t HIT_WINDOW_RIGHT_REACH = 8;
+constexpr int16_t HIT_WINDOW_RIGHT = PADDLE_HALF_WIDTH + HIT_WINDOW_RIGHT_REACH;
+static_assert(HIT_WINDOW_LEFT == 36 && HIT_WINDOW_RIGHT == 40,
+              "the game's hit window: a wider paddle or ball moves it, and the rules' tests with it");
 // English zones: the ball's middle column more than this left or right of the
-// paddle's centre is in the paddle's left or right end.
-constexpr int16_t ENGLISH_ZONE = 16;
+// paddle's centre is in the paddle's left or right end (its outer quarters).
+constexpr int16_t ENGLISH_ZONE = PADDLE_HALF_WIDTH / 2;
+static_assert(ENGLISH_ZONE == 16);
 
 // average = (average + x) >> 1, without overflow, as a signed 16-bit value.
 int16_t JoystickAverage(int16_t average, int16_t x);

@@ -10,9 +10,6 @@ constexpr int16_t kFastJump = 40;
 constexpr int16_t kGravity = 4;
 constexpr int16_t kFallStep = 16;
 constexpr int16_t kFallLimit = 235;
-constexpr int16_t kLowestRow = 199;     // both characters stand with their lowest row here
-constexpr int16_t kCatBelow = 14;       // the cat's lowest row below its reference point
-constexpr int16_t kRobotBelow = 27;
 constexpr int16_t kShotSpeed = 8;
 constexpr int16_t kCatPush = 10;
 constexpr int16_t kRobotPush = 5;
@@ -56,7 +53,7 @@ bool CatStep(GeneralPlayerInfo_t* cat, int16_t xjoy, int16_t yjoy)
     bool lost = false;
     if (x > 30 && x < 290) {
         if (y < CAT_REST_Y) y = Add(y, kGravity);
-        if (y + kCatBelow >= kLowestRow) y = CAT_REST_Y;
+        if (y + CAT_BELOW >= STANDING_ROW) y = CAT_REST_Y;
     } else {
         y = Add(y, kFallStep);
         if (y > kFallLimit) {
@@ -96,7 +93,7 @@ void RobotStep(GeneralPlayerInfo_t* robot, int16_t xjoy, int16_t yjoy, bool fast
         }
     }
     if (x > 15 && x < 305) {
-        if (y + kRobotBelow < kLowestRow) y = Add(y, kGravity);
+        if (y + ROBOT_BELOW < STANDING_ROW) y = Add(y, kGravity);
     } else {
         y = Add(y, kFallStep);
         if (y > kFallLimit) {

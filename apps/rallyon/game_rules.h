@@ -19,10 +19,17 @@ constexpr uint16_t CLIENT_COUNTER_COLOUR = 0x07E0;
 constexpr uint16_t PROJECTILE_COLOUR = 0xFFFF;
 constexpr int16_t JOYSTICK_THRESHOLD = 2000;
 
+// Both characters stand on the platform with their lowest row on row 199;
+// a character's reference point is this far above its lowest row (the
+// lowest row of its sprite).
+constexpr int16_t STANDING_ROW = 199;
+constexpr int16_t CAT_BELOW = 14;
+constexpr int16_t ROBOT_BELOW = 27;
 constexpr int16_t CAT_START_X = 53;
-constexpr int16_t CAT_REST_Y = 185;
+constexpr int16_t CAT_REST_Y = STANDING_ROW - CAT_BELOW;
 constexpr int16_t ROBOT_START_X = 267;
-constexpr int16_t ROBOT_REST_Y = 172;
+constexpr int16_t ROBOT_REST_Y = STANDING_ROW - ROBOT_BELOW;
+static_assert(CAT_REST_Y == 185 && ROBOT_REST_Y == 172);
 constexpr int16_t FALLEN_Y = 240;   // where a character that fell off is put
 constexpr uint8_t MAX_DAMAGE = 50;
 constexpr uint8_t MAX_CHARGE_SIZE = 6;

@@ -35,6 +35,17 @@ constexpr SpriteRect kRobotBody[] = {
 constexpr SpriteRect kRobotLeftBar = {-21, -20, 0, 20, 0xF800};
 constexpr SpriteRect kRobotRightBar = {20, 21, 0, 20, 0xF800};
 
+// The lowest row of a sprite's body below its reference point: the rows the
+// movement rules let it stand on the platform with.
+template <unsigned N>
+constexpr int LowestRow(const SpriteRect (&rects)[N])
+{
+    int lowest = rects[0].y1;
+    for (const SpriteRect& r : rects) lowest = r.y1 > lowest ? r.y1 : lowest;
+    return lowest;
+}
+static_assert(LowestRow(kCatBody) == CAT_BELOW && LowestRow(kRobotBody) == ROBOT_BELOW);
+
 void FillRect(int16_t cx, int16_t cy, const SpriteRect& p, bool mirrored, uint16_t colour)
 {
     int32_t x0 = cx + (mirrored ? -p.x1 : p.x0);

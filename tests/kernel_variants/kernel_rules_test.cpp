@@ -31,10 +31,31 @@ constexpr int kIdle = kLargerIsUrgent ? 1 : 255;
 void add(void (*entry)(), int priority, const char* name)
 {
     if constexpr (kRoundRobin) {
+        bool was_alive[zolka::kThreadSlots];
+        for (uint32_t i = 0; i < zolka::kThreadSlots; ++i) was_alive[i] = threadControlBlocks[i].alive != 0;
         ASSERT_EQ(ZOLKA_AddThread(entry), NO_ERROR);
-        std::strncpy(threadControlBlocks[NumberOfThreads - 1].name, name, 16);  // for the test's own reading
+        // The name, for the test's own reading, goes to the slot the thread took.
+        for (uint32_t i = 0; i < zolka::kThreadSlots; ++i) {
+            if (!was_alive[i] && threadControlBlocks[i].alive) std::strncpy(threadControlBlocks[i].name, name, 16);
+        }
     } else {
         ASSERT_EQ(ZOLKA_AddThread(entry, priority, name), NO_ERROR);
+    }
+}
+
+// Ranks 1 (most urgent) to 5 in the build's numbering.
+int rank(int r) { return kLargerIsUrgent ? 10 - r : r; }
+
+// Waits ms milliseconds: asleep where the build's threads sleep, else
+// spinning through the turns the tick gives this thread.
+void wait_ms(uint32_t ms)
+{
+    if constexpr (kRules.sleep != Sleep::None) {
+        zolka_sleep(ms);
+    } else {
+        const uint32_t until = SystemTime + ms;
+        while (static_cast<int32_t>(SystemTime - until) < 0) {
+        }
     }
 }
 
@@ -623,20 +644,123 @@ BUILD_TEST(kRules.switch_priority < kRules.interrupt_events.highest_priority, Ke
     EXPECT_NE(ran[0], ran[1]);
 }
 
+// A running thread that kills itself: the switch comes at once, the dead
+// thread's code never runs again, and the thread that takes over is the one
+// the build's rule names for a running thread that is no longer in the ring
+// (in this checking build the switch also compares its choice with the rule
+// applied afresh). K kills itself at its first turn from 3 ms on; A and B
+// are equal and always ready, and the first of them to run after the kill
+// says so. Two places for K: the most urgent thread, at the head of the ring,
+// and one of three equals that take turns, between the other two.
+namespace self_kill {
+const tcb_t* volatile killer_block = nullptr;
+volatile bool went_on = false;
+volatile char successor = 0, head_then = 0, first_after = 0;
+void killer()
+{
+    wait_ms(3);
+    const int32_t state = StartCriticalSection();
+    killer_block = CurrentlyRunningThread;
+    successor = CurrentlyRunningThread->next->name[0];
+    head_then = head->name[0];
+    EndCriticalSection(state);
+    (void)ZOLKA_KillSelf();
+    for (;;) went_on = true;
+}
+void equal(char name)
+{
+    for (;;) {
+        const int32_t state = StartCriticalSection();
+        if (killer_block != nullptr && !killer_block->alive && first_after == 0) first_after = name;
+        EndCriticalSection(state);
+    }
+}
+void a() { equal('A'); }
+void b() { equal('B'); }
+
+// Runs K at this rank beside A and B at rank 3 and checks what every kill of
+// a running thread must do; returns the first of A and B to run after it.
+char run_with_killer_at(int killer_rank)
+{
+    static int chosen_rank = 0;
+    chosen_rank = killer_rank;
+    boot_and_launch([] {
+        add(&self_kill::a, rank(3), "A");
+        add(&self_kill::killer, chosen_rank, "K");
+        add(&self_kill::b, rank(3), "B");
+        add(&spin_forever, kIdle, "I");
+    });
+    sim::run_for_ms(10);
+    EXPECT_NE(killer_block, nullptr) << "K never ran";
+    EXPECT_FALSE(went_on) << "the dead thread ran on after its kill";
+    EXPECT_EQ(thread_named("K"), nullptr);
+    EXPECT_EQ(NumberOfThreads, 3u);
+    EXPECT_TRUE(successor == 'A' || successor == 'B') << successor;
+    return first_after;
+}
+char other_than(char name) { return name == 'A' ? 'B' : 'A'; }
+} // namespace self_kill
+
+TEST(KernelRules, ARunningThreadThatKillsItselfAtTheHeadHandsOverToTheRulesThread)
+{
+    const char first_after = self_kill::run_with_killer_at(rank(1));
+    // Every rule takes the dead thread's successor (the first of the equals
+    // after it), except the one that takes the last of the most urgent met in
+    // a circuit: the other equal.
+    const char successor = self_kill::successor;
+    EXPECT_EQ(first_after,
+              kRules.scheduler == Scheduler::LastLowestInCircuit ? self_kill::other_than(successor) : successor);
+}
+
+// The rules under which equal ready threads take turns (see WhichOfTwoEqualReadyThreadsRuns).
+constexpr bool kEqualsTakeTurns = kRules.scheduler != Scheduler::HeadSecondOfEquals &&
+                                  kRules.scheduler != Scheduler::FirstReadyFromHead &&
+                                  kRules.scheduler != Scheduler::LastLowestInCircuit;
+
+BUILD_TEST(kEqualsTakeTurns, KernelRules, ARunningThreadThatKillsItselfAmongEqualsHandsOverToTheRulesThread)
+{
+    const char first_after = self_kill::run_with_killer_at(rank(3));
+    ASSERT_EQ(self_kill::head_then, self_kill::other_than(self_kill::successor)) << "K stood between A and B";
+    // The rules that go on from the running thread take its successor; those
+    // that start from the most urgent ready thread (the dead thread no longer
+    // shares its priority) take the first of the equals from the head.
+    struct Row {
+        Scheduler scheduler;
+        bool from_head;
+    };
+    constexpr Row kRows[] = {
+        {Scheduler::LowestAfterRunning, false}, {Scheduler::HeadWithRotation, true},
+        {Scheduler::FromMostUrgent, true},      {Scheduler::NextThenMoreUrgent, false},
+        {Scheduler::RoundRobinReady, false},    {Scheduler::RoundRobinAll, false},
+    };
+    for (const Row& row : kRows) {
+        if (row.scheduler == kRules.scheduler) {
+            EXPECT_EQ(first_after, row.from_head ? self_kill::head_then : self_kill::successor);
+        }
+    }
+}
+
 // This program is a checking build: after every change the kernel checks its
 // invariants (its masks agree with the ring, sleepers are in wake order, each
 // semaphore's waiters are the threads blocked on it, the switch's choice made
 // ahead is the rule applied afresh for every thread that could be running)
-// and the switch checks each choice it makes. Here every kind of change comes
-// in turn, from threads and from an interrupt event: sleepers wake in the
-// tick, semaphores pass between threads and from the event, a thread is
-// killed and another added. The threads also ask for the check themselves.
+// and the switch checks each choice it makes. Here every kind of change the
+// build has comes in turn, from threads and from a handler: sleepers wake in
+// the tick, semaphores pass between threads and from the handler, a thread is
+// killed, another kills itself while running, and new ones are added. The
+// threads also ask for the check themselves. Every build runs it, with what
+// it has: the handler is an interrupt event where the build installs them,
+// else a periodic event, and none in a build with neither; threads that
+// cannot sleep wait through their turns; the two threads beyond six (a second
+// spinner, a second sleeper) only where the build takes eight.
 namespace every_change {
 semaphore_t to_waiter, to_poster, from_event;
-volatile uint32_t checks = 0, stale = 0, wakes = 0, hand_overs = 0, events = 0, renewals = 0;
+volatile uint32_t checks = 0, stale = 0, wakes = 0, naps = 0, hand_overs = 0, events = 0, renewals = 0,
+                  self_kills = 0;
 
-// Ranks 1 (most urgent) to 5 in the build's numbering.
-int rank(int r) { return kLargerIsUrgent ? 10 - r : r; }
+constexpr bool kInterruptEvents = kRules.vector_table != VectorTable::None;
+constexpr bool kHandler = kInterruptEvents || kRules.periodic_events > 0;
+constexpr bool kEightThreads = kRules.max_live_threads >= 8;
 
 void check()
 {
@@ -652,7 +776,7 @@ void checking_spinner()
 void sleeper()
 {
     for (uint32_t i = 0;; ++i) {
-        zolka_sleep(1 + i % 3);
+        wait_ms(1 + i % 3);
         wakes = wakes + 1;
         check();
     }
@@ -672,7 +796,7 @@ void poster()
         ZOLKA_WaitSemaphore(&to_poster);
         hand_overs = hand_overs + 1;
         check();
-        zolka_sleep(2);
+        wait_ms(2);
     }
 }
 void event_waiter()
@@ -682,16 +806,30 @@ void event_waiter()
         check();
     }
 }
+// The renewer's period: four naps, or where threads cannot sleep (and each
+// waits through its turns) long enough for the napper to take three turns.
+constexpr uint32_t kRenewMs = kRules.sleep != Sleep::None ? 4 : 5 * 6;
+// Naps a millisecond at a time; every other napper kills itself at its third
+// wake, before the renewer comes to kill it.
 void napper()
 {
-    for (;;) zolka_sleep(1);
+    const bool kills_itself = renewals % 2 == 0;
+    for (uint32_t i = 1;; ++i) {
+        wait_ms(1);
+        naps = naps + 1;
+        if (kills_itself && i == 3) {
+            self_kills = self_kills + 1;
+            (void)ZOLKA_KillSelf();
+        }
+    }
 }
-// Every 4 ms: the napper, asleep or ready, is killed and a new one added.
+// Every kRenewMs: the napper, asleep or ready, is killed if it still lives,
+// and a new one added.
 void renewer()
 {
     for (;;) {
-        zolka_sleep(4);
-        ZOLKA_KillThread(thread_named("N")->id);
+        wait_ms(kRenewMs);
+        if (tcb_t* const n = thread_named("N")) ZOLKA_KillThread(n->id);
         add(&napper, rank(4), "N");
         renewals = renewals + 1;
         check();
@@ -699,48 +837,56 @@ void renewer()
 }
 void event()
 {
-    NVIC_ICPR(0) = 1u << WDT_A_IRQn;
+    if constexpr (kInterruptEvents) NVIC_ICPR(0) = 1u << WDT_A_IRQn;
     events = events + 1;
     check();
     ZOLKA_SignalSemaphore(&from_event);
     check();
 }
-// From the tick, every third millisecond.
-void raise_event()
+// From the tick, every third millisecond: the interrupt event, or the
+// handler's work itself where the build has no interrupt events.
+void every_third_ms()
 {
-    if (SystemTime % 3 == 0) NVIC_ISPR(0) = 1u << WDT_A_IRQn;
+    if (SystemTime % 3 != 0) return;
+    if constexpr (kInterruptEvents) {
+        NVIC_ISPR(0) = 1u << WDT_A_IRQn;
+    } else {
+        event();
+    }
 }
 } // namespace every_change
 
-// On the builds whose threads sleep and block, which take eight threads and
-// install interrupt events.
-BUILD_TEST(kRules.sleep != Sleep::None && kRules.semaphores == Semaphores::Blocking && kRules.max_live_threads >= 8 &&
-               kRules.vector_table != VectorTable::None,
-           KernelRules, EveryChangeKeepsTheKernelsInvariants)
+TEST(KernelRules, EveryChangeKeepsTheKernelsInvariants)
 {
     using namespace every_change;
     boot_and_launch([] {
         ZOLKA_InitSemaphore(&to_waiter, 0);
         ZOLKA_InitSemaphore(&to_poster, 0);
         ZOLKA_InitSemaphore(&from_event, 0);
-        ZOLKA_AddAperiodicEvent_Priority(&event, 2, WDT_A_IRQn);
-        ZOLKA_AddPeriodicEvent(&raise_event, 1);
+        if constexpr (kInterruptEvents) ZOLKA_AddAperiodicEvent_Priority(&event, 2, WDT_A_IRQn);
+        if constexpr (kHandler) ZOLKA_AddPeriodicEvent(&every_third_ms, 1);
         add(&checking_spinner, rank(5), "X");
-        add(&checking_spinner, rank(5), "Y");
+        if constexpr (kEightThreads) add(&checking_spinner, rank(5), "Y");
         add(&renewer, rank(1), "K");
-        add(&event_waiter, rank(2), "E");
+        if constexpr (kHandler) add(&event_waiter, rank(2), "E");
         add(&waiter, rank(3), "W");
         add(&poster, rank(3), "P");
-        add(&sleeper, rank(4), "S");
+        if constexpr (kEightThreads) add(&sleeper, rank(4), "S");
         add(&napper, rank(4), "N");
     });
-    sim::run_for_ms(200);
+    sim::run_for_ms(kRules.sleep == Sleep::None ? 600 : 200);
     EXPECT_EQ(stale, 0u) << "of " << checks << " checks";
     EXPECT_GT(checks, 1000u);
-    EXPECT_GT(wakes, 60u);
+    if constexpr (kEightThreads) {
+        EXPECT_GT(wakes, 60u);
+    }
+    EXPECT_GT(naps, 40u);
     EXPECT_GT(hand_overs, 40u);
-    EXPECT_GT(events, 40u);
-    EXPECT_GT(renewals, 30u);
+    if constexpr (kHandler) {
+        EXPECT_GT(events, 40u);
+    }
+    EXPECT_GT(renewals, 15u);
+    EXPECT_GT(self_kills, 5u);
 }
 
 // A thread an interrupt event readies while only the idle thread is ready: an

@@ -10,10 +10,12 @@
 // The workload makes every kind of switch happen from every thread: workers
 // of a few priorities, equals among them, pick their next step from a fixed
 // pseudo-random sequence: yield, sleep a millisecond or three, signal another
-// worker's token, or wait on their own. A controller (the most urgent) wakes
-// every millisecond, hands a unit to each token with none free, so no worker
-// waits for ever, and ends the run; an idle thread sits at the least urgent
-// priority.
+// worker's token, wait on their own, kill themselves (the switch that follows
+// starts from a thread no longer in the ring) or kill the next worker,
+// whatever it is doing. A controller (the most urgent) wakes every
+// millisecond, adds a new worker in the place of each one killed, hands a
+// unit to each token with none free, so no worker waits for ever, and ends
+// the run; an idle thread sits at the least urgent priority.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -32,9 +34,15 @@ constexpr uint32_t kWorkers = zolka::kMaxLiveThreads - 2 < 6 ? zolka::kMaxLiveTh
 constexpr int32_t kWorkerRanks[6] = {3, 3, 5, 5, 5, 7};
 constexpr uint32_t kRunMs = 400;
 constexpr uint32_t kLeastSwitches = 1000;
+constexpr uint32_t kLeastKills = 50;
 
 semaphore_t tokens[kWorkers];
 volatile uint32_t steps;
+volatile uint32_t kills;
+// Each worker's id, set by the worker when it starts; a worker is restarting
+// from the controller's add until then.
+volatile threadId_t ids[kWorkers];
+volatile bool restarting[kWorkers];
 
 // Ranks in the reference numbering (lower more urgent), as the build numbers them.
 int32_t priority_of(int32_t rank)
@@ -64,7 +72,9 @@ uint32_t next_random(uint32_t& state)
 
 void worker(uint32_t i)
 {
-    uint32_t state = 0x9E3779B9u * (i + 1);
+    ids[i] = ZOLKA_GetThreadId();
+    restarting[i] = false;
+    uint32_t state = (0x9E3779B9u * (i + 1) + steps) | 1u;   // never 0, the one state xorshift keeps
     for (;;) {
         const uint32_t r = next_random(state);
         switch (r % 8) {
@@ -78,6 +88,16 @@ void worker(uint32_t i)
             break;
         case 4:
             ZOLKA_WaitSemaphore(&tokens[i]);
+            break;
+        case 5:
+            if ((r >> 8) % 4 == 0) {
+                kills = kills + 1;
+                (void)ZOLKA_KillSelf();
+            } else if ((r >> 8) % 4 == 1 && ZOLKA_KillThread(ids[(i + 1) % kWorkers]) == NO_ERROR) {
+                kills = kills + 1;
+            } else {
+                StartContextSwitch();
+            }
             break;
         default:
             StartContextSwitch();
@@ -110,10 +130,21 @@ void next_millisecond(void)
     }
 }
 
+constexpr auto kEntries = worker_entries(std::make_integer_sequence<uint32_t, kWorkers>{});
+
+void add_worker(uint32_t i)
+{
+    restarting[i] = true;
+    add(kEntries[i], kWorkerRanks[i], "worker");
+}
+
 void controller(void)
 {
     while (SystemTime < kRunMs) {
         next_millisecond();
+        for (uint32_t i = 0; i < kWorkers; ++i) {
+            if (!restarting[i] && zolka::live_thread(ids[i]) == nullptr) add_worker(i);
+        }
         for (semaphore_t& token : tokens) {
             if (token <= 0) ZOLKA_SignalSemaphore(&token);
         }
@@ -122,9 +153,11 @@ void controller(void)
     board_print_uint(zolka_switches_checked);
     board_print(" switches took the rule's own thread, ");
     board_print_uint(steps);
-    board_print(" worker steps\n");
-    const bool enough = zolka_switches_checked >= kLeastSwitches;
-    board_print(enough ? "1 passed, 0 failed\n" : "FAIL too few switches\n");
+    board_print(" worker steps, ");
+    board_print_uint(kills);
+    board_print(" kills\n");
+    const bool enough = zolka_switches_checked >= kLeastSwitches && kills >= kLeastKills;
+    board_print(enough ? "1 passed, 0 failed\n" : "FAIL too few switches or kills\n");
     board_exit(enough);
 }
 
@@ -148,8 +181,7 @@ int main(void)
 {
     ZOLKA_Init();
     add(controller, 1, "controller");
-    constexpr auto kEntries = worker_entries(std::make_integer_sequence<uint32_t, kWorkers>{});
-    for (uint32_t i = 0; i < kWorkers; ++i) add(kEntries[i], kWorkerRanks[i], "worker");
+    for (uint32_t i = 0; i < kWorkers; ++i) add_worker(i);
     add(idle, 255, "idle");
     ZOLKA_Launch();
     board_print("FAIL launch returned\n");

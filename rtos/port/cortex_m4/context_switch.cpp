@@ -64,8 +64,8 @@ constexpr bool kChecks = false;
 // A running thread killed before the switch has no ring position (ring_bit
 // 0): for it the rotating forms call the build's scheduler, with r4 (saved,
 // and kept across the call) holding &CurrentlyRunningThread. A checking build
-// (the QEMU switch test's) hands every choice made here to
-// zolka_check_switch before taking it.
+// (the QEMU switch test's) hands every choice made here, the scheduler's for
+// a killed thread included, to zolka_check_switch before taking it.
 extern "C" [[gnu::naked]] void PendSV_Handler(void)
 {
     asm volatile(
@@ -120,6 +120,7 @@ extern "C" [[gnu::naked]] void PendSV_Handler(void)
         "ldr     r12, [r3, r2, lsl #2]\n"
         "3:\n\t"
         ".endif\n\t"
+        "5:\n\t"
         ".if %c[checks]\n\t"
         "mov     r0, r12\n\t"
         "bl      zolka_check_switch\n\t"  // checking builds: the rule's own choice?
@@ -136,9 +137,17 @@ extern "C" [[gnu::naked]] void PendSV_Handler(void)
         "bx      lr\n"
         ".if %c[form] == %c[first_from_running] || %c[form] == %c[last_from_running]\n"
         "2:\n\t"
+        ".if %c[checks]\n\t"
+        "mov     r5, r1\n\t"               // the leaving thread (r5 is saved above)
+        ".endif\n\t"
         "bl      ZOLKA_RunScheduler\n\t"   // sets CurrentlyRunningThread
         "ldr     r12, [r4]\n\t"
+        ".if %c[checks]\n\t"
+        "str     r5, [r4]\n\t"             // the check reads the leaving thread as the running one
+        "b       5b\n\t"
+        ".else\n\t"
         "b       4b\n\t"
+        ".endif\n\t"
         ".endif\n\t"
         ".ltorg\n"
         :
