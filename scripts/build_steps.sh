@@ -3,11 +3,13 @@
 # build folder that belongs to another checkout. Source it from the
 # repository's top folder.
 
-# configure_preset <preset>: configures build/<preset>. A build folder made by
-# a checkout that has since been moved or copied names the old folder in its
-# CMakeCache.txt, which CMake refuses; it is configured afresh for this one.
+# configure_preset <preset> [cmake options]: configures build/<preset>. A
+# build folder made by a checkout that has since been moved or copied names
+# the old folder in its CMakeCache.txt, which CMake refuses; it is configured
+# afresh for this one.
 configure_preset() {
     local preset=$1 dir="build/$1" log
+    shift
     local cache="$dir/CMakeCache.txt"
     if [ -f "$cache" ]; then
         local made_in
@@ -19,7 +21,7 @@ configure_preset() {
     fi
     [ -f "$cache" ] || echo "configuring the $preset build in $dir (the first time takes a few seconds)" >&2
     log=$(mktemp)
-    if ! cmake --preset "$preset" >"$log" 2>&1; then
+    if ! cmake --preset "$preset" "$@" >"$log" 2>&1; then
         cat "$log" >&2
         rm -f "$log"
         echo "configuring the $preset build failed" >&2
@@ -44,6 +46,10 @@ build_targets() {
     if [ "$status" -ne 0 ]; then
         tail -n 30 "$log" >&2
         echo "building $what failed; the whole output is in $log" >&2
+        if grep -qx 'ZOLKA_WARNINGS_AS_ERRORS:BOOL=ON' "build/$preset/CMakeCache.txt" 2>/dev/null; then
+            echo "(./test.sh configured build/$preset to fail on a warning;" \
+                 "cmake --preset $preset -DZOLKA_WARNINGS_AS_ERRORS=OFF lets a warning pass)" >&2
+        fi
         return 1
     fi
 }
