@@ -82,7 +82,7 @@ binary="build/sim/$folder/$program"
 
 if [ -z "${ZOLKA_NETWORK:-}" ]; then
     source scripts/packages.sh
-    ensure_packages "${zolka_build_packages[@]}"
+    ensure_packages "${zolka_sim_packages[@]}"
     source scripts/build_steps.sh
     configure_preset sim
     build_targets sim "$program" "$program" zolka_display_check
