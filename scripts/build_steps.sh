@@ -39,10 +39,13 @@ build_targets() {
     shift 2
     local log="build/$preset/last_build.log"
     mkdir -p "build/$preset"
+    # Ninja keeps a log of what it built from the first build on.
+    local first=""
+    [ -f "build/$preset/.ninja_log" ] || first=" (the first build takes about a minute)"
     local status=0
     cmake --build --preset "$preset" --target "$@" >"$log" 2>&1 &
     local build=$!
-    show_build_progress "$log" "$what" "$build" || status=$?
+    show_build_progress "$log" "$what" "$build" "$first" || status=$?
     if [ "$status" -ne 0 ]; then
         tail -n 30 "$log" >&2
         echo "building $what failed; the whole output is in $log" >&2
@@ -54,17 +57,18 @@ build_targets() {
     fi
 }
 
-# show_build_progress <log> <what> <pid>: follows the build's log until the
-# build ends; returns the build's status.
+# show_build_progress <log> <what> <pid> [<note>]: follows the build's log
+# until the build ends; returns the build's status. The note follows the
+# first line.
 show_build_progress() {
-    local log=$1 what=$2 build=$3 said=0 line width
+    local log=$1 what=$2 build=$3 note=${4:-} said=0 line width
     width=$(tput cols 2>/dev/null || echo 80)
     while kill -0 "$build" 2>/dev/null; do
         sleep 0.2
         line=$(grep -a '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1 || true)
         [ -n "$line" ] || continue
         if [ "$said" -eq 0 ]; then
-            echo "building $what (the first build takes about a minute)" >&2
+            echo "building $what$note" >&2
             said=1
         fi
         if [ -t 2 ]; then
