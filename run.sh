@@ -17,7 +17,7 @@ usage() {
     echo "a window per board (Escape closes one); without one (or when the display cannot be"
     echo "opened, or with ZOLKA_HEADLESS=1), its demonstration on headless boards, with the"
     echo "screenshots in build/demo/<program>. Simulator options go to every board"
-    echo "(a built program's --help lists them: build/sim/apps/chess/chess --help)."
+    echo "(a built program's --help lists them: build/sim/${program_folder[${programs[0]}]}/${programs[0]} --help)."
     echo
     echo "programs:"
     local program way boards
@@ -94,7 +94,8 @@ if [ -z "${program_folder[$program]+set}" ]; then
     exit 2
 fi
 # A first word that is no option names a way of showing the program in
-# windows (./run.sh chess online): the simulator takes no other words.
+# windows (run.txt's "window <way>" lines): the simulator takes no other
+# words.
 if [ $# -gt 0 ] && [[ $1 != -* ]] && [ -z "$(run_facts "$program" "window $1")" ]; then
     mapfile -t ways < <(window_ways "$program")
     if [ ${#ways[@]} -eq 0 ]; then
@@ -119,7 +120,7 @@ if [ -z "${ZOLKA_NETWORK:-}" ]; then
     exec scripts/own_network.sh ./run.sh "$program" "$@"
 fi
 
-# A way of showing it named by the first argument (./run.sh chess online).
+# A way of showing it named by the first argument (./run.sh <program> <way>).
 window_key=window
 if [ $# -gt 0 ] && [ -n "$(run_facts "$program" "window $1")" ]; then
     window_key="window $1"
