@@ -6,9 +6,6 @@
 # builds what the program needs and runs it: a window per board when a display
 # is present, its demonstration without one. What each program shows comes
 # from run.txt in its folder (apps/programs.txt says what it holds).
-#
-# Every program of apps/programs.txt has its entry below (./run.sh kernel_demo,
-# ./run.sh chess online, ...).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/programs.sh
@@ -20,7 +17,7 @@ usage() {
     echo "a window per board (Escape closes one); without one (or when the display cannot be"
     echo "opened, or with ZOLKA_HEADLESS=1), its demonstration on headless boards, with the"
     echo "screenshots in build/demo/<program>. Simulator options go to every board"
-    echo "(build/sim/apps/<program>/<program> --help lists them)."
+    echo "(a built program's --help lists them: build/sim/${program_folder[${programs[0]}]}/${programs[0]} --help)."
     echo
     echo "programs:"
     local program way boards
@@ -31,6 +28,43 @@ usage() {
             printf '  %-16s %s\n' "$program $way" "a window for each board: ${boards// /, }"
         done < <(window_ways "$program")
     done
+}
+
+# edit_distance <a> <b>: the fewest letters to insert, remove or change to
+# turn one word into the other.
+edit_distance() {
+    local a=$1 b=$2 i j cost
+    local -a previous current
+    for ((j = 0; j <= ${#b}; j++)); do previous[j]=$j; done
+    for ((i = 1; i <= ${#a}; i++)); do
+        current=("$i")
+        for ((j = 1; j <= ${#b}; j++)); do
+            cost=1
+            [ "${a:i-1:1}" != "${b:j-1:1}" ] || cost=0
+            current[j]=$((previous[j - 1] + cost))
+            ((previous[j] + 1 >= current[j])) || current[j]=$((previous[j] + 1))
+            ((current[j - 1] + 1 >= current[j])) || current[j]=$((current[j - 1] + 1))
+        done
+        previous=("${current[@]}")
+    done
+    echo "${previous[${#b}]}"
+}
+
+# nearest_name <word> <name>...: the name closest to a mistyped word, when it
+# is close enough to be what was meant (a third of its letters wrong at most,
+# or two); nothing otherwise.
+nearest_name() {
+    local word=$1 name distance best="" best_distance
+    shift
+    best_distance=$((${#word} / 3 > 2 ? ${#word} / 3 : 2))
+    for name in "$@"; do
+        distance=$(edit_distance "$word" "$name")
+        if ((distance <= best_distance)); then
+            best=$name
+            best_distance=$((distance - 1))
+        fi
+    done
+    echo "$best"
 }
 
 case "${1:-}" in
@@ -49,40 +83,35 @@ case "${1:-}" in
 esac
 program=$1
 shift
-# The programs it runs, an entry each; how each is shown comes from its run.txt.
-# (The run_sh_names_every_program test keeps these entries and
-# apps/programs.txt the same list.)
-case "$program" in
-    kernel_demo) ;;  # ./run.sh kernel_demo
-    lcd_demo) ;;     # ./run.sh lcd_demo
-    paddlelink) ;;   # ./run.sh paddlelink
-    fusegrid) ;;     # ./run.sh fusegrid
-    chess) ;;        # ./run.sh chess, ./run.sh chess online
-    golf) ;;         # ./run.sh golf
-    lumetrail) ;;    # ./run.sh lumetrail
-    paddleduo) ;;    # ./run.sh paddleduo
-    rallyon) ;;      # ./run.sh rallyon
-    inkrelay) ;;     # ./run.sh inkrelay
-    chomper) ;;      # ./run.sh chomper
-    heatqueue) ;;    # ./run.sh heatqueue
-    heatlog) ;;      # ./run.sh heatlog
-    tribeat) ;;      # ./run.sh tribeat
-    tiltbox) ;;      # ./run.sh tiltbox
-    *)
-        echo "unknown program '$program'; ./run.sh lists them" >&2
-        exit 2
-        ;;
-esac
 if [ -z "${program_folder[$program]+set}" ]; then
-    echo "'$program' has no build in apps/programs.txt's folder for it" >&2
+    echo "unknown program '$program'; ./run.sh lists them" >&2
+    nearest=$(nearest_name "$program" "${programs[@]}")
+    if [ -n "$nearest" ]; then
+        rest=""
+        [ $# -eq 0 ] || rest=$(printf ' %q' "$@")
+        echo "did you mean: ./run.sh $nearest$rest" >&2
+    fi
+    exit 2
+fi
+# A first word that is no option names a way of showing the program in
+# windows (run.txt's "window <way>" lines): the simulator takes no other
+# words.
+if [ $# -gt 0 ] && [[ $1 != -* ]] && [ -z "$(run_facts "$program" "window $1")" ]; then
+    mapfile -t ways < <(window_ways "$program")
+    if [ ${#ways[@]} -eq 0 ]; then
+        echo "$program has no way '$1': it runs as ./run.sh $program [simulator options]" >&2
+    else
+        echo "$program has no way '$1'; its ways: ${ways[*]} (./run.sh $program ${ways[0]})" >&2
+    fi
     exit 2
 fi
 folder=${program_folder[$program]}
-binary="build/sim/$folder/$program"
+# By its full path: a hint it prints naming itself can be pasted anywhere.
+binary="$PWD/build/sim/$folder/$program"
 
 if [ -z "${ZOLKA_NETWORK:-}" ]; then
     source scripts/packages.sh
-    ensure_packages "${zolka_build_packages[@]}"
+    ensure_packages "${zolka_sim_packages[@]}"
     source scripts/build_steps.sh
     configure_preset sim
     build_targets sim "$program" "$program" zolka_display_check
@@ -91,7 +120,7 @@ if [ -z "${ZOLKA_NETWORK:-}" ]; then
     exec scripts/own_network.sh ./run.sh "$program" "$@"
 fi
 
-# A way of showing it named by the first argument (./run.sh chess online).
+# A way of showing it named by the first argument (./run.sh <program> <way>).
 window_key=window
 if [ $# -gt 0 ] && [ -n "$(run_facts "$program" "window $1")" ]; then
     window_key="window $1"

@@ -9,6 +9,8 @@ source scripts/build_steps.sh
 ensure_packages "${zolka_build_packages[@]}"
 
 jobs=$(nproc)
+# Every build here fails on a warning (a person's build only shows it).
+warnings_as_errors=(-DZOLKA_WARNINGS_AS_ERRORS=ON)
 # The presets built after the simulator's, in the order they are built.
 chip_presets=(fuzz msp432 qemu)
 # The chip, QEMU and fuzz builds are configured beside the simulator's
@@ -16,7 +18,7 @@ chip_presets=(fuzz msp432 qemu)
 # a time, which leaves most processors free.
 declare -A configuring
 for preset in "${chip_presets[@]}"; do
-    configure_preset "$preset" &
+    configure_preset "$preset" "${warnings_as_errors[@]}" &
     configuring[$preset]=$!
 done
 sim_tests=""
@@ -28,7 +30,7 @@ stop_tests() {
     done
 }
 trap 'kill "${configuring[@]}" 2>/dev/null || true; stop_tests' EXIT
-configure_preset sim
+configure_preset sim "${warnings_as_errors[@]}"
 cmake --build --preset sim -j "$jobs"
 
 # Most simulator tests are boards paced to the wall clock, which wait for it

@@ -3,11 +3,13 @@
 # build folder that belongs to another checkout. Source it from the
 # repository's top folder.
 
-# configure_preset <preset>: configures build/<preset>. A build folder made by
-# a checkout that has since been moved or copied names the old folder in its
-# CMakeCache.txt, which CMake refuses; it is configured afresh for this one.
+# configure_preset <preset> [cmake options]: configures build/<preset>. A
+# build folder made by a checkout that has since been moved or copied names
+# the old folder in its CMakeCache.txt, which CMake refuses; it is configured
+# afresh for this one.
 configure_preset() {
     local preset=$1 dir="build/$1" log
+    shift
     local cache="$dir/CMakeCache.txt"
     if [ -f "$cache" ]; then
         local made_in
@@ -19,7 +21,7 @@ configure_preset() {
     fi
     [ -f "$cache" ] || echo "configuring the $preset build in $dir (the first time takes a few seconds)" >&2
     log=$(mktemp)
-    if ! cmake --preset "$preset" >"$log" 2>&1; then
+    if ! cmake --preset "$preset" "$@" >"$log" 2>&1; then
         cat "$log" >&2
         rm -f "$log"
         echo "configuring the $preset build failed" >&2
@@ -37,28 +39,36 @@ build_targets() {
     shift 2
     local log="build/$preset/last_build.log"
     mkdir -p "build/$preset"
+    # Ninja keeps a log of what it built from the first build on.
+    local first=""
+    [ -f "build/$preset/.ninja_log" ] || first=" (the first build takes about a minute)"
     local status=0
     cmake --build --preset "$preset" --target "$@" >"$log" 2>&1 &
     local build=$!
-    show_build_progress "$log" "$what" "$build" || status=$?
+    show_build_progress "$log" "$what" "$build" "$first" || status=$?
     if [ "$status" -ne 0 ]; then
         tail -n 30 "$log" >&2
         echo "building $what failed; the whole output is in $log" >&2
+        if grep -qx 'ZOLKA_WARNINGS_AS_ERRORS:BOOL=ON' "build/$preset/CMakeCache.txt" 2>/dev/null; then
+            echo "(./test.sh configured build/$preset to fail on a warning;" \
+                 "cmake --preset $preset -DZOLKA_WARNINGS_AS_ERRORS=OFF lets a warning pass)" >&2
+        fi
         return 1
     fi
 }
 
-# show_build_progress <log> <what> <pid>: follows the build's log until the
-# build ends; returns the build's status.
+# show_build_progress <log> <what> <pid> [<note>]: follows the build's log
+# until the build ends; returns the build's status. The note follows the
+# first line.
 show_build_progress() {
-    local log=$1 what=$2 build=$3 said=0 line width
+    local log=$1 what=$2 build=$3 note=${4:-} said=0 line width
     width=$(tput cols 2>/dev/null || echo 80)
     while kill -0 "$build" 2>/dev/null; do
         sleep 0.2
         line=$(grep -a '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1 || true)
         [ -n "$line" ] || continue
         if [ "$said" -eq 0 ]; then
-            echo "building $what (the first build takes about a minute)" >&2
+            echo "building $what$note" >&2
             said=1
         fi
         if [ -t 2 ]; then

@@ -1,16 +1,29 @@
-# Installs the Debian packages the build needs, only those that are missing.
-# Sourced by test.sh and run.sh.
+# Installs the Debian packages a build needs, only those that are missing.
+# Sourced by test.sh, run.sh and the scripts of scripts/.
 
-zolka_build_packages=(
+# The simulated board's build (./run.sh): the compiler, the build tools, the
+# libraries the simulator and its tests link, python3 for the build's scripts,
+# and each run's own network (ip, unshare, flock).
+zolka_sim_packages=(
     cmake ninja-build g++ libgtest-dev
+    libpng-dev libsdl2-dev libyaml-cpp-dev
+    python3
+    iproute2 util-linux
+)
+# Everything ./test.sh builds and runs: the simulated board's, the window
+# tests' virtual display (x11-utils: they read titles and places), the chip
+# images' toolchain, QEMU, and the fuzz targets' clang with libFuzzer and the
+# sanitizers' runtimes.
+zolka_build_packages=(
+    "${zolka_sim_packages[@]}"
+    xvfb xauth x11-utils
     gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib
     qemu-system-arm
-    libpng-dev libsdl2-dev xvfb xauth x11-utils libyaml-cpp-dev   # x11-utils: the window tests read titles and places
-    iproute2 util-linux   # each run's own network (ip, unshare, flock)
-    clang libclang-rt-14-dev   # the fuzz targets: libFuzzer and the sanitizers' runtimes
-    python3   # the chip images' stack headroom check
+    clang libclang-rt-14-dev
 )
 
+# ensure_packages <package>...: installs those that are missing, saying which
+# first; when that fails, says what to run by hand.
 ensure_packages() {
     local missing=()
     local package status
@@ -23,11 +36,17 @@ ensure_packages() {
         [ -n "${installed[$package]:-}" ] || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing missing packages: ${missing[*]}"
-    local sudo=""
+    echo "Installing the missing Debian packages: ${missing[*]}" >&2
+    local sudo=() by_hand=""
     if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
+        sudo=(sudo)
+        by_hand="sudo "
     fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if ! { "${sudo[@]}" apt-get update -qq &&
+           "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; }; then
+        echo "Installing them failed. Install them by hand, then run this again:" >&2
+        echo "  ${by_hand}apt-get update && ${by_hand}apt-get install ${missing[*]}" >&2
+        echo "(scripts/packages.sh lists what each build needs)" >&2
+        return 1
+    fi
 }

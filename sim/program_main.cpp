@@ -51,10 +51,12 @@ __attribute__((weak)) const lcd::Build* built_in_display() { return nullptr; }
 namespace {
 
 // A command line the simulator will not run: one line naming the option or
-// word and the reason, then where to read the rest.
-int refuse_command_line(const std::string& program, const std::string& why)
+// word and the reason, then where to read the rest, by the command the
+// program was started with (a path, when it is not on the PATH), so that the
+// line can be pasted.
+int refuse_command_line(const char* command, const std::string& why)
 {
-    std::fprintf(stderr, "%s\n%s --help lists every option\n", why.c_str(), program.c_str());
+    std::fprintf(stderr, "%s\n%s --help lists every option\n", why.c_str(), command);
     return 2;
 }
 
@@ -334,7 +336,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> words(argv + 1, argv + argc);
     sim::SimulatorOptions options;
     if (const std::optional<std::string> refused = sim::read_options(words, sim::command_line_set_by(), options)) {
-        return refuse_command_line(program, *refused);
+        return refuse_command_line(argv[0], *refused);
     }
     if (options.help) {
         std::fputs(sim::usage_text(program).c_str(), stdout);
