@@ -33,7 +33,10 @@ configure_preset() {
 # build_targets <preset> <what, for the person> <target>...: builds the
 # targets. When there is work, says what it builds and shows the build's own
 # progress line ([done/steps] what it does now) on a terminal; elsewhere one
-# line before and one after. A failed build shows its last lines.
+# line before and one after. A failed build shows its last lines. A person's
+# build never stops on a warning: where ./test.sh configured the folder to
+# fail on one and the compiler warned, the folder is configured to let
+# warnings pass and the build goes on (./test.sh turns it back).
 build_targets() {
     local preset=$1 what=$2
     shift 2
@@ -43,18 +46,31 @@ build_targets() {
     local first=""
     [ -f "build/$preset/.ninja_log" ] || first=" (the first build takes about a minute)"
     local status=0
-    cmake --build --preset "$preset" --target "$@" >"$log" 2>&1 &
-    local build=$!
-    show_build_progress "$log" "$what" "$build" "$first" || status=$?
+    run_build "$preset" "$what" "$first" "$@" || status=$?
+    if [ "$status" -ne 0 ] && grep -q -- '\[-Werror' "$log" &&
+        grep -qx 'ZOLKA_WARNINGS_AS_ERRORS:BOOL=ON' "build/$preset/CMakeCache.txt" 2>/dev/null; then
+        grep -- '\[-Werror' "$log" | head -n 5 >&2
+        echo "the compiler warned, and ./test.sh had configured build/$preset to fail on a warning:" \
+             "building $what again with warnings let pass" >&2
+        status=0
+        configure_preset "$preset" -DZOLKA_WARNINGS_AS_ERRORS=OFF || return 1
+        run_build "$preset" "$what" "" "$@" || status=$?
+    fi
     if [ "$status" -ne 0 ]; then
         tail -n 30 "$log" >&2
         echo "building $what failed; the whole output is in $log" >&2
-        if grep -qx 'ZOLKA_WARNINGS_AS_ERRORS:BOOL=ON' "build/$preset/CMakeCache.txt" 2>/dev/null; then
-            echo "(./test.sh configured build/$preset to fail on a warning;" \
-                 "cmake --preset $preset -DZOLKA_WARNINGS_AS_ERRORS=OFF lets a warning pass)" >&2
-        fi
         return 1
     fi
+}
+
+# run_build <preset> <what> <note> <target>...: one build of the targets into
+# build/<preset>/last_build.log, its progress shown; returns its status.
+run_build() {
+    local preset=$1 what=$2 note=$3
+    shift 3
+    local log="build/$preset/last_build.log"
+    cmake --build --preset "$preset" --target "$@" >"$log" 2>&1 &
+    show_build_progress "$log" "$what" "$!" "$note"
 }
 
 # show_build_progress <log> <what> <pid> [<note>]: follows the build's log
