@@ -11,6 +11,9 @@
 namespace sim {
 namespace {
 std::string board_label = "board";
+// A board's name is shown up to this length, so a stamp always leaves the
+// line room for its text.
+constexpr int kLongestLabel = 64;
 
 // Messages are often logged from a firmware thread's host stack (a model
 // reacting to a register write), whose depth the simulator measures against
@@ -18,22 +21,23 @@ std::string board_label = "board";
 char text[1024];
 char line[1280];
 
-// The stamp, written into `out`; returns its length. Its time is the
+// The stamp, written into `out`; returns the length written. Its time is the
 // lockstep's count: the board's time since its first power-on (a restarted
 // board's count goes on from its reset), kept with or without peers.
-int write_stamp(char* out, size_t size)
+size_t write_stamp(char* out, size_t size)
 {
     const uint64_t us = lockstep_now_ns() / 1000u;
-    return std::snprintf(out, size, "[%s %llu.%06llu s] ", board_label.c_str(),
-                         static_cast<unsigned long long>(us / 1000000u),
-                         static_cast<unsigned long long>(us % 1000000u));
+    const int length = std::snprintf(out, size, "[%.*s %llu.%06llu s] ", kLongestLabel, board_label.c_str(),
+                                     static_cast<unsigned long long>(us / 1000000u),
+                                     static_cast<unsigned long long>(us % 1000000u));
+    return length < 0 ? 0 : std::min(static_cast<size_t>(length), size - 1);
 }
 
 void emit(const char* kind, const char* format, va_list args)
 {
     std::vsnprintf(text, sizeof text, format, args);
-    const int stamp = write_stamp(line, sizeof line);
-    std::snprintf(line + stamp, sizeof line - static_cast<size_t>(stamp), "%s%s\n", kind, text);
+    const size_t stamp = write_stamp(line, sizeof line);
+    std::snprintf(line + stamp, sizeof line - stamp, "%s%s\n", kind, text);
     std::fputs(line, stderr);
 }
 
