@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace sim {
@@ -68,6 +69,13 @@ std::optional<uint32_t> parse_dotted(const std::string& text)
     in_addr parsed{};
     if (inet_pton(AF_INET, text.c_str(), &parsed) != 1) return std::nullopt;
     return ntohl(parsed.s_addr);
+}
+
+std::string hex_text(uint16_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
 }
 
 } // namespace sim

@@ -1,6 +1,7 @@
 // Numbers read from text the user wrote (the command line, scenario files):
 // the whole text must be the number, and a value out of range is refused
-// rather than wrapped round or cut.
+// rather than wrapped round or cut; and a colour or mask written back the way
+// scenario files write it.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -19,5 +20,8 @@ std::optional<double> parse_finite(const std::string& text);
 // An IPv4 address "a.b.c.d", four decimal numbers of 0 to 255 and nothing
 // else, first octet most significant.
 std::optional<uint32_t> parse_dotted(const std::string& text);
+
+// A colour or LED mask as scenario files write it: 0xF800.
+std::string hex_text(uint16_t value);
 
 } // namespace sim

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
 #include <map>
 #include <tuple>
+
+#include "number_text.h"
 
 namespace sim {
 
@@ -251,9 +252,8 @@ std::string describe_screen_text(const std::vector<ScreenText>& lines)
 {
     std::string out;
     for (const ScreenText& l : lines) {
-        char colour[8];   // as scenarios write colours: 0xF800
-        std::snprintf(colour, sizeof colour, "0x%04X", l.colour);
-        out += "(" + std::to_string(l.x) + ", " + std::to_string(l.y) + ") colour " + colour + ": \"" + l.text + "\"\n";
+        out += "(" + std::to_string(l.x) + ", " + std::to_string(l.y) + ") colour " + hex_text(l.colour) + ": \"" +
+               l.text + "\"\n";
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include "board_io.h"
 #include "board_models.h"
 #include "harness.h"
+#include "number_text.h"
 #include "pacing.h"
 #include "png_file.h"
 #include "scenario/scenario.h"
@@ -26,13 +27,6 @@ namespace {
 
 constexpr uint64_t kPollNs = 1'000'000;   // expectations are looked at every board millisecond
 constexpr uint64_t kTextPollNs = 50'000'000;   // reading text off the screen is slow
-
-std::string hex(uint16_t colour)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", colour);
-    return text;
-}
 
 // The screen as the text reader sees it, read again only when it changed,
 // and then only where it changed. With ZOLKA_SCREEN_TEXT_PICTURES naming a
@@ -106,7 +100,7 @@ Check check(const Step& s)
     }
     case Kind::ExpectPixel: {
         const uint16_t colour = display.pixel(s.px, s.py);
-        return {colour == *s.colour, "pixel (" + std::to_string(s.px) + ", " + std::to_string(s.py) + ") " + hex(colour)};
+        return {colour == *s.colour, "pixel (" + std::to_string(s.px) + ", " + std::to_string(s.py) + ") " + hex_text(colour)};
     }
     case Kind::ExpectLed: {
         const LedMode mode = io::rgb_led(s.led, static_cast<io::Colour>(s.led_colour));
@@ -115,7 +109,7 @@ Check check(const Step& s)
     }
     case Kind::ExpectLeds: {
         const uint16_t mask = io::rgb_led_mask(static_cast<io::Colour>(s.led_colour));
-        return {mask == s.led_mask, "mask " + hex(mask)};
+        return {mask == s.led_mask, "mask " + hex_text(mask)};
     }
     case Kind::ExpectRegion: {
         for (uint32_t y = s.y0; y <= s.y1; ++y) {
@@ -124,7 +118,7 @@ Check check(const Step& s)
                 bool allowed = false;
                 for (uint16_t c : s.colours) allowed = allowed || c == colour;
                 if (!allowed) {
-                    return {false, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") " + hex(colour)};
+                    return {false, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") " + hex_text(colour)};
                 }
             }
         }
@@ -159,19 +153,19 @@ std::string describe(const Step& s)
         o << "text \"" << s.text << "\"";
         if (s.at_x) o << " at x " << *s.at_x;
         if (s.at_y) o << " at y " << *s.at_y;
-        if (s.colour) o << " in " << hex(*s.colour);
+        if (s.colour) o << " in " << hex_text(*s.colour);
         break;
-    case Kind::ExpectPixel: o << "pixel (" << s.px << ", " << s.py << ") " << hex(*s.colour); break;
+    case Kind::ExpectPixel: o << "pixel (" << s.px << ", " << s.py << ") " << hex_text(*s.colour); break;
     case Kind::ExpectLed:
         o << (s.led_colour == 0 ? "red" : s.led_colour == 1 ? "green" : "blue") << " LED " << s.led
           << (s.on ? " on" : " off");
         break;
     case Kind::ExpectLeds:
-        o << (s.led_colour == 0 ? "red" : s.led_colour == 1 ? "green" : "blue") << " LEDs " << hex(s.led_mask);
+        o << (s.led_colour == 0 ? "red" : s.led_colour == 1 ? "green" : "blue") << " LEDs " << hex_text(s.led_mask);
         break;
     case Kind::ExpectRegion: {
         o << "area [" << s.x0 << ", " << s.y0 << ", " << s.x1 << ", " << s.y1 << "] only in";
-        for (uint16_t c : s.colours) o << " " << hex(c);
+        for (uint16_t c : s.colours) o << " " << hex_text(c);
         break;
     }
     case Kind::ExpectAny: {
@@ -267,8 +261,8 @@ std::optional<std::string> screenshot(const Scenario& scenario, const Step& s, c
         for (uint32_t x = 0; x < picture.width; ++x) {
             if (picture.at(x, y) != expected->at(x, y)) {
                 if (differing++ == 0) {
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + hex(picture.at(x, y)) +
-                            ", the reference has " + hex(expected->at(x, y));
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + hex_text(picture.at(x, y)) +
+                            ", the reference has " + hex_text(expected->at(x, y));
                 }
             }
         }
