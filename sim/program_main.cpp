@@ -144,9 +144,8 @@ int run_scenario(char** argv, const std::vector<std::string>& own_args, const si
     };
     std::vector<Running> boards;
     if (scenario.boards.size() > kMostBoards) {
-        std::fprintf(stderr, "%s: %zu boards; a run keeps at most %zu in step (their board time and the air between them)\n",
-                     scenario.path.c_str(), scenario.boards.size(), kMostBoards);
-        return 2;
+        return refuse(scenario.path + ": " + std::to_string(scenario.boards.size()) + " boards; a run keeps at most " +
+                      std::to_string(kMostBoards) + " in step (their board time and the air between them)");
     }
     if (scenario.flood) {
         const std::string refused = flood_refusal(scenario);
