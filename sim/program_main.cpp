@@ -120,8 +120,7 @@ std::string flood_refusal(const sim::scenario::Scenario& scenario)
         const bool own = i == 0;
         const std::string why = sim::wifi::flood_address_refusal(own ? plan.from : plan.to[i - 1], own);
         if (why.empty()) continue;
-        const int line = i < scenario.flood_address_lines.size() ? scenario.flood_address_lines[i] : scenario.flood_line;
-        return scenario.path + ":" + std::to_string(line) + ": " + why;
+        return scenario.path + ":" + std::to_string(scenario.flood_address_lines.at(i)) + ": " + why;
     }
     return {};
 }

@@ -141,9 +141,8 @@ struct Scenario {
     std::vector<BoardScript> boards;
     bool multi_board = false;
     std::optional<wifi::FloodPlan> flood;   // a stranger flooding the boards while they run
-    // Where the flood is written: its key, and its addresses (`from`, then
-    // each of `to`), for what only the program's network can refuse.
-    int flood_line = 0;
+    // The lines of the flood's addresses (`from`, then each of `to`), for
+    // what only the program's network can refuse.
     std::vector<int> flood_address_lines;
 };
 

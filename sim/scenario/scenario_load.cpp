@@ -726,7 +726,6 @@ Scenario parse(const std::string& path, const std::string& text)
     distinct_screenshots(c, scenario.boards, scenario.multi_board);
     if (root["flood"]) {
         if (!scenario.multi_board) fail(c, root["flood"], "a flood goes with 'boards': it floods the boards a runner starts");
-        scenario.flood_line = root["flood"].Mark().line + 1;
         scenario.flood = parse_flood(c, root["flood"], scenario.flood_address_lines);
     }
     return scenario;
