@@ -12,8 +12,6 @@ constexpr uint32_t kJoystickPeriodMs = 10;
 constexpr uint32_t kAccelPeriodMs = 6;
 } // namespace
 
-ClearMark ownClear{};
-
 void AppendOwnStroke(const BrushStroke_t& stroke)
 {
     // The stack position is shared with the undo button and the clear.
@@ -85,11 +83,10 @@ void Accel(void)
         bmi160_read_accel_y(&y);
         if (IsShake(x, y)) {
             // Cleared and announced under the lock, so no stroke chosen
-            // before the clear is sent after it.
+            // before the clear is sent after it. The clear packet waits while
+            // a stroke sent just before may still be on its way.
             ClearOwnStrokes();
-            Packet_t packet{clear, {}};
-            SendRecord(packet, state.ip);
-            NoteClear(&ownClear, SystemTime);
+            if (ClearGoesNow(&clearOrder, SystemTime)) SendClear();
         }
         ZOLKA_SignalSemaphore(&cc3100);
         sleep(kAccelPeriodMs);

@@ -78,10 +78,12 @@ struct GameState_t {
     volatile uint16_t undo;          // undo packets still to send
 };
 
-// When a board last cleared its own drawing, or last took its peer's clear.
-struct ClearMark {
-    volatile bool seen;
-    volatile uint32_t atMs;   // SystemTime then
+// What went out around the own drawing's clears (stroke_rules.h): the last
+// stroke or undo packet, and whether a shake's clear packet is owed.
+struct ClearOrder {
+    bool strokeSent;
+    uint32_t strokeSentAtMs;   // SystemTime then
+    bool clearOwed;
 };
 
 // ---- Brush and canvas constants -------------------------------------------------------
@@ -109,7 +111,7 @@ extern volatile uint8_t connected;
 extern semaphore_t cc3100;
 extern semaphore_t lcdLock;   // drawing and touch reads (the display and touch share one bus)
 extern semaphore_t globalState;
-extern ClearMark ownClear;   // the own drawing's last clear (the shake), set under cc3100
+extern ClearOrder clearOrder;   // kept by the threads that send, under cc3100
 
 // ---- Start-up, join and buttons (main.cpp) ---------------------------------------------
 // The own list's counts (stackPos, lastSentStroke, undo) taken together and
@@ -134,7 +136,10 @@ void Send(void);
 void Receive(void);
 void SendStroke(const BrushStroke_t* stroke);
 void Undo(void);
+// Waits for one packet, and takes it with the ones already waiting behind it.
 void ReceiveStroke(void);
+// Sends a clear packet (the caller holds cc3100).
+void SendClear(void);
 // Applies one received packet, once checked, to the peer list.
 void TakePacket(const Packet_t* packet);
 

@@ -150,24 +150,34 @@ bool ApplyPeerAction(PeerAction action, uint16_t* friendStackPos)
     return false;
 }
 
-void NoteClear(ClearMark* mark, uint32_t nowMs)
+void NoteStrokeSent(ClearOrder* order, uint32_t nowMs)
 {
-    mark->atMs = nowMs;
-    mark->seen = true;
+    order->strokeSent = true;
+    order->strokeSentAtMs = nowMs;
 }
 
-bool WithinSpanOfClear(const ClearMark& mark, uint32_t nowMs, uint32_t spanMs)
+namespace {
+bool StrokeMayBeOnItsWay(const ClearOrder& order, uint32_t nowMs)
 {
-    return mark.seen && nowMs - mark.atMs < spanMs;
+    return order.strokeSent && nowMs - order.strokeSentAtMs < LONGEST_LATE_MS;
+}
+} // namespace
+
+bool ClearGoesNow(ClearOrder* order, uint32_t nowMs)
+{
+    order->clearOwed = StrokeMayBeOnItsWay(*order, nowMs);
+    return !order->clearOwed;
 }
 
-PeerAction PassOverLateStrokes(PeerAction action, ClearMark* peerClear, uint32_t nowMs)
+AfterClear StepAfterClear(const ClearOrder& order, uint32_t nowMs)
 {
-    if (action == PeerAction::ClearAll) NoteClear(peerClear, nowMs);
-    if (action == PeerAction::AddStroke && WithinSpanOfClear(*peerClear, nowMs, LATE_STROKES_AFTER_CLEAR_MS)) {
-        return PeerAction::Ignore;
-    }
-    return action;
+    if (!order.clearOwed) return AfterClear::SendStrokes;
+    return StrokeMayBeOnItsWay(order, nowMs) ? AfterClear::Wait : AfterClear::SendOwedClear;
+}
+
+void NoteOwedClearSent(ClearOrder* order)
+{
+    order->clearOwed = false;
 }
 
 void NoteStored(ShownStrokes* shown, uint16_t index)

@@ -63,21 +63,25 @@ PeerAction CheckPacket(const Packet_t& received, BrushStroke_t* stroke);
 // full list drops new strokes only; undos and clears still apply.
 bool ApplyPeerAction(PeerAction action, uint16_t* friendStackPos);
 
-// Datagrams can arrive late, behind ones sent after them (by some hundreds of
-// milliseconds): a stroke sent just before a clear can reach the peer after
-// it, and a late copy of a clear can come after strokes drawn anew. The peer
-// list takes no stroke for a while after each clear it takes, and a board
-// sends no stroke for longer than that and a late clear's delay together
-// after its own last clear, so that wait never costs it a new stroke.
-constexpr uint32_t LATE_STROKES_AFTER_CLEAR_MS = 500;
-constexpr uint32_t SENDING_PAUSED_AFTER_CLEAR_MS = 1000;
-void NoteClear(ClearMark* mark, uint32_t nowMs);
-// Whether `nowMs` lies within `spanMs` after the clear the mark holds.
-bool WithinSpanOfClear(const ClearMark& mark, uint32_t nowMs, uint32_t spanMs);
-// A received packet's action with late strokes told apart: a clear is noted
-// in `peerClear`; a stroke within LATE_STROKES_AFTER_CLEAR_MS of the last
-// clear was sent before it, and is ignored.
-PeerAction PassOverLateStrokes(PeerAction action, ClearMark* peerClear, uint32_t nowMs);
+// Datagrams can arrive late, behind ones sent after them. A stroke or undo
+// sent just before a clear could then reach the peer after that clear and
+// put a stroke of the cleared drawing back on its view. The packets carry no
+// order, so the sender keeps them on their side of a clear: a shake clears
+// the own drawing at once, but while a stroke or undo sent less than
+// LONGEST_LATE_MS before may still be on its way its clear packet is owed,
+// and goes once that time is over; strokes drawn meanwhile wait behind it. A
+// shake after a pause in drawing sends its clears at once, as it always did,
+// and a receiver takes every packet as it comes.
+constexpr uint32_t LONGEST_LATE_MS = 500;
+// A stroke or undo went out now.
+void NoteStrokeSent(ClearOrder* order, uint32_t nowMs);
+// A shake: true when its clear packet may go now; otherwise it is owed.
+bool ClearGoesNow(ClearOrder* order, uint32_t nowMs);
+enum class AfterClear : uint8_t { SendStrokes, Wait, SendOwedClear };
+// What the sending thread may do now.
+AfterClear StepAfterClear(const ClearOrder& order, uint32_t nowMs);
+// The owed clear went out.
+void NoteOwedClearSent(ClearOrder* order);
 
 // Called by a list's writer as it stores a stroke at `index` of that list:
 // a stroke stored over one that Draw still shows marks the list rewritten.

@@ -12,7 +12,6 @@ GameState_t state;
 StrokeQueue_t selfQueue;
 StrokeQueue_t friendQueue;
 semaphore_t cc3100;
-ClearMark ownClear;
 ShownStrokes ownShown;
 ShownStrokes peerShown;
 void ZOLKA_WaitSemaphore(semaphore_t*) {}
@@ -26,6 +25,7 @@ extern "C" {
 volatile uint32_t SystemTime;
 void SendData(const uint8_t*, uint32_t, uint16_t) {}
 long ReceiveData(uint8_t*, uint16_t) { return -1; }
+long ReceiveDataIfWaiting(uint8_t*, uint16_t) { return -1; }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -36,9 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (in.more()) {
         Packet_t packet;
         in.bytes(reinterpret_cast<uint8_t*>(&packet), sizeof packet);
-        // Each packet some time after the one before (strokes close behind a
-        // clear are dropped as late ones).
-        SystemTime = SystemTime + in.byte() * 4u;
         const uint16_t before = state.friendStackPos;
         TakePacket(&packet);
         const uint16_t after = state.friendStackPos;

@@ -364,32 +364,37 @@ TEST(InkrelayRules, RepaintedOnlyWhereTheErasedStrokeWas)
 
 // ---- Late datagrams around a clear --------------------------------------------------------
 
-// Both boards in board milliseconds, as the link runs: the player touches or
-// shakes at any millisecond (a shake sends a clear at once and every 6 ms
-// while it lasts; a short one sends one),
-// the own board sends at most one packet every 10 ms unless it is paused after
-// its last clear, and each packet reaches the peer 5 ms later, or `late` ms
-// later still. The peer takes what arrives in the order it arrives.
+// Both boards in board milliseconds, as the link runs: the player touches,
+// undoes or shakes at any millisecond (a shake clears at once and every 6 ms
+// while it lasts), the own board sends at most one packet every 10 ms, and
+// each packet reaches the peer 5 ms later, or `late` ms later still. The peer
+// takes what arrives in the order it arrives. A sender that keeps no order
+// around its clears (`ordered` false) sends as the plain link does.
 struct LateLink {
     struct InFlight {
         uint32_t due;
         uint32_t order;
         PeerAction action;
         int id;
+        int clears_before;   // clear packets sent before this one
     };
+    bool ordered = true;
     std::vector<int> own;
     StrokeCounts counts{};
-    ClearMark ownClear{};
+    ClearOrder clearOrder{};
     std::vector<int> peer;
-    ClearMark peerClear{};
     std::vector<InFlight> flying;
+    int next_id = 0;
+    int clears_sent = 0;
+    int clears_taken = 0;   // the newest clear the peer has taken, by its place
+    uint32_t strokes_behind_a_clear = 0;   // taken by the peer after a later clear
     uint32_t now = 0;
     uint32_t order = 0;
-    int next_id = 0;
 
     void Post(PeerAction action, int id, uint32_t late)
     {
-        flying.push_back({now + 5 + late, order++, action, id});
+        flying.push_back({now + 5 + late, order++, action, id, clears_sent});
+        if (action == PeerAction::ClearAll) ++clears_sent;
     }
     void Touch()
     {
@@ -398,29 +403,47 @@ struct LateLink {
             own.back() = next_id++;
         }
     }
+    void UndoPress()
+    {
+        TakeBackStroke(&counts);
+        own.resize(counts.stackPos);
+    }
     void Shake(uint32_t late)
     {
         ClearCounts(&counts);
         own.clear();
-        Post(PeerAction::ClearAll, 0, late);
-        NoteClear(&ownClear, now);
+        if (!ordered || ClearGoesNow(&clearOrder, now)) Post(PeerAction::ClearAll, 0, late);
     }
     void SendPass(uint32_t late)
     {
-        if (WithinSpanOfClear(ownClear, now, SENDING_PAUSED_AFTER_CLEAR_MS)) return;
+        const AfterClear step = ordered ? StepAfterClear(clearOrder, now) : AfterClear::SendStrokes;
+        if (step == AfterClear::SendOwedClear) {
+            Post(PeerAction::ClearAll, 0, late);
+            NoteOwedClearSent(&clearOrder);
+        }
+        if (step != AfterClear::SendStrokes) return;
         uint16_t index = 0;
-        if (PickNextSend(&counts, &index) == NextSend::Stroke) Post(PeerAction::AddStroke, own.at(index), late);
+        const NextSend next = PickNextSend(&counts, &index);
+        if (next == NextSend::Stroke) Post(PeerAction::AddStroke, own.at(index), late);
+        if (next == NextSend::UndoPacket) Post(PeerAction::TakeBack, 0, late);
+        if (next != NextSend::Nothing) NoteStrokeSent(&clearOrder, now);
     }
     void Deliver()
     {
-        std::sort(flying.begin(), flying.end(),
-                  [](const InFlight& a, const InFlight& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+        std::stable_sort(flying.begin(), flying.end(), [](const InFlight& a, const InFlight& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
         size_t n = 0;
         for (; n < flying.size() && flying[n].due <= now; ++n) {
-            const PeerAction action = PassOverLateStrokes(flying[n].action, &peerClear, now);
+            const InFlight& packet = flying[n];
+            if (packet.action == PeerAction::ClearAll) {
+                clears_taken = std::max(clears_taken, packet.clears_before + 1);
+            } else if (packet.action == PeerAction::AddStroke && packet.clears_before < clears_taken) {
+                ++strokes_behind_a_clear;
+            }
             uint16_t count = static_cast<uint16_t>(peer.size());
-            if (ApplyPeerAction(action, &count)) {
-                peer.push_back(flying[n].id);
+            if (ApplyPeerAction(packet.action, &count)) {
+                peer.push_back(packet.id);
             } else {
                 peer.resize(count);
             }
@@ -429,82 +452,117 @@ struct LateLink {
     }
 };
 
-// Drawing, shakes and pauses in any order, with a third of the packets up to
-// 400 ms late: once everything has arrived the peer holds exactly the strokes
-// of the own list. No stroke sent before a clear outlives it on the peer, and
-// no late clear takes a stroke drawn after it.
-TEST(InkrelayRules, LatePacketsCarryNoStrokeAcrossAClear)
+// A player who draws for a while, pauses, undoes now and then and shakes,
+// for 20 s of board time; then everything still owed is sent and arrives.
+// `late` is the delay of a third of the packets, 0 for none.
+void Play(LateLink* link, std::mt19937& random, uint32_t late)
 {
-    std::mt19937 random(4242);
-    for (int run = 0; run < 200; ++run) {
-        LateLink link;
-        const uint32_t late = 250 + random() % 151;
-        uint32_t shaking = 0;
-        uint32_t shaken = 0;
-        uint32_t drawing = 0;
-        for (; link.now < 20000; ++link.now) {
-            // A player draws for a while, pauses, and now and then shakes.
-            if (shaking == 0 && drawing == 0) {
-                const uint32_t r = random() % 1000;
-                if (r < 3) {
-                    shaking = 1 + random() % 200;
-                    shaken = 0;
-                } else if (r < 10) {
-                    drawing = 10 + random() % 300;
-                }
+    uint32_t shaking = 0;
+    uint32_t shaken = 0;
+    uint32_t drawing = 0;
+    for (; link->now < 20000; ++link->now) {
+        if (shaking == 0 && drawing == 0) {
+            const uint32_t r = random() % 1000;
+            if (r < 2) {
+                shaking = 1 + random() % 800;
+                shaken = 0;
+            } else if (r < 10) {
+                drawing = 10 + random() % 600;
+            } else if (r < 12) {
+                link->UndoPress();
             }
-            const uint32_t packet_late = random() % 3 == 0 ? late : 0;
-            if (shaking > 0) {
-                --shaking;
-                if (shaken++ % 6 == 0) link.Shake(packet_late);
-            } else if (drawing > 0) {
-                --drawing;
-                if (link.now % 10 == 3) link.Touch();
-            }
-            if (link.now % 10 == 0) link.SendPass(packet_late);
-            link.Deliver();
         }
-        for (uint32_t end = link.now + 60000; link.now < end; ++link.now) {
-            if (link.now % 10 == 0) link.SendPass(random() % 3 == 0 ? late : 0);
-            link.Deliver();
+        const uint32_t packet_late = late > 0 && random() % 3 == 0 ? late : 0;
+        if (shaking > 0) {
+            --shaking;
+            if (shaken++ % 6 == 0) link->Shake(packet_late);
+        } else if (drawing > 0) {
+            --drawing;
+            if (link->now % 10 == 3) link->Touch();
         }
-        // (Late strokes may come in another order: only which strokes is asked here.)
-        std::sort(link.peer.begin(), link.peer.end());
-        ASSERT_EQ(link.peer, link.own) << "run " << run;
+        if (link->now % 10 == 0) link->SendPass(packet_late);
+        link->Deliver();
+    }
+    for (uint32_t end = link->now + 60000; link->now < end; ++link->now) {
+        if (link->now % 10 == 0) link->SendPass(late > 0 && random() % 3 == 0 ? late : 0);
+        link->Deliver();
     }
 }
 
-TEST(InkrelayRules, StrokesCloseBehindAClearArePassedOver)
+// Without faults every stroke, undo and clear reaches the peer in its order,
+// from a sender that keeps the order around its clears and from one that
+// does not: the peer ends with the own list exactly.
+TEST(InkrelayRules, WithoutFaultsThePeerGetsEveryStrokeInOrder)
+{
+    std::mt19937 random(4242);
+    for (bool ordered : {true, false}) {
+        for (int run = 0; run < 100; ++run) {
+            LateLink link;
+            link.ordered = ordered;
+            Play(&link, random, 0);
+            ASSERT_EQ(link.peer, link.own) << "run " << run << (ordered ? "" : ", plain sender");
+            ASSERT_EQ(link.strokes_behind_a_clear, 0u) << "run " << run;
+        }
+    }
+}
+
+// With a third of the packets 250 to 495 ms late, no stroke sent before a
+// clear reaches the peer after it, so none of a cleared drawing comes back. A
+// sender that keeps no order around its clears lets some through.
+TEST(InkrelayRules, LatePacketsBringNoStrokeBackAfterAClear)
+{
+    std::mt19937 random(777);
+    for (int run = 0; run < 200; ++run) {
+        LateLink link;
+        const uint32_t late = 250 + random() % (LONGEST_LATE_MS - 5 - 250 + 1);
+        Play(&link, random, late);
+        ASSERT_EQ(link.strokes_behind_a_clear, 0u) << "run " << run << ", " << late << " ms late";
+    }
+    uint32_t plain_behind = 0;
+    for (int run = 0; run < 50; ++run) {
+        LateLink link;
+        link.ordered = false;
+        Play(&link, random, 300);
+        plain_behind += link.strokes_behind_a_clear;
+    }
+    EXPECT_GT(plain_behind, 0u) << "the model never put a stroke behind a clear";
+}
+
+TEST(InkrelayRules, AClearWaitsForAStrokeThatMayStillBeOnItsWay)
 {
     struct Case {
         const char* what;
-        PeerAction action;
-        bool cleared;
-        uint32_t clearAt, now;
-        PeerAction taken;
+        bool strokeSent;
+        uint32_t strokeAt, shakeAt;
+        bool goesNow;
+        uint32_t now;
+        AfterClear step;
     };
     const Case cases[] = {
-        {"a stroke before any clear", PeerAction::AddStroke, false, 0, 0, PeerAction::AddStroke},
-        {"a stroke just after a clear", PeerAction::AddStroke, true, 1000, 1000, PeerAction::Ignore},
-        {"and late", PeerAction::AddStroke, true, 1000, 1499, PeerAction::Ignore},
-        {"a stroke drawn after it", PeerAction::AddStroke, true, 1000, 1500, PeerAction::AddStroke},
-        {"across the clock's turn", PeerAction::AddStroke, true, 0xFFFFFF00u, 0x10, PeerAction::Ignore},
-        {"an undo", PeerAction::TakeBack, true, 1000, 1001, PeerAction::TakeBack},
-        {"another clear", PeerAction::ClearAll, true, 1000, 1001, PeerAction::ClearAll},
-        {"an unknown packet", PeerAction::Ignore, true, 1000, 9000, PeerAction::Ignore},
+        {"a shake before any stroke", false, 0, 1000, true, 1000, AfterClear::SendStrokes},
+        {"a shake long after the last stroke", true, 1000, 1500, true, 1500, AfterClear::SendStrokes},
+        {"a shake just after a stroke: its clear waits", true, 1000, 1100, false, 1100, AfterClear::Wait},
+        {"while that stroke can still be late", true, 1000, 1100, false, 1499, AfterClear::Wait},
+        {"then the clear goes", true, 1000, 1100, false, 1500, AfterClear::SendOwedClear},
+        {"across the clock's turn", true, 0xFFFFFF00u, 0x10, false, 0x20, AfterClear::Wait},
     };
     for (const Case& c : cases) {
-        ClearMark mark{c.cleared, c.clearAt};
-        EXPECT_EQ(PassOverLateStrokes(c.action, &mark, c.now), c.taken) << c.what;
-        if (c.action == PeerAction::ClearAll) {
-            EXPECT_EQ(mark.atMs, c.now) << c.what;
-        }
+        ClearOrder order{};
+        if (c.strokeSent) NoteStrokeSent(&order, c.strokeAt);
+        EXPECT_EQ(ClearGoesNow(&order, c.shakeAt), c.goesNow) << c.what;
+        EXPECT_EQ(StepAfterClear(order, c.now), c.step) << c.what;
     }
-    // A clear's own arrival starts the wait.
-    ClearMark mark{};
-    EXPECT_EQ(PassOverLateStrokes(PeerAction::ClearAll, &mark, 7000), PeerAction::ClearAll);
-    EXPECT_EQ(PassOverLateStrokes(PeerAction::AddStroke, &mark, 7200), PeerAction::Ignore);
-    EXPECT_EQ(PassOverLateStrokes(PeerAction::AddStroke, &mark, 7600), PeerAction::AddStroke);
+    // A shake still going on once the stroke can be late no more sends its
+    // clear itself, and nothing is owed after it.
+    ClearOrder order{};
+    NoteStrokeSent(&order, 1000);
+    EXPECT_FALSE(ClearGoesNow(&order, 1100));
+    EXPECT_TRUE(ClearGoesNow(&order, 1500));
+    EXPECT_EQ(StepAfterClear(order, 1500), AfterClear::SendStrokes);
+    // The owed clear sent, strokes go again.
+    EXPECT_FALSE(ClearGoesNow(&order, 1200));
+    NoteOwedClearSent(&order);
+    EXPECT_EQ(StepAfterClear(order, 1510), AfterClear::SendStrokes);
 }
 
 } // namespace
