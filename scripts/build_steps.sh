@@ -68,11 +68,12 @@ configure_preset() {
 # build_targets <preset> <what, for the person> <target>...: builds the
 # targets. When there is work, says what it builds and shows the build's own
 # progress line ([done/steps] what it does now) on a terminal; elsewhere one
-# line before and one after. A failed build shows its last lines. A person's
-# build never stops on a warning: where ./test.sh configured the folder to
-# fail on one and the compiler warned, the folder is configured to let
-# warnings pass and the build goes on (./test.sh turns it back). The folder
-# is given back when the build ends.
+# line before and one after. A failed build shows its last lines, and names
+# its log by its full path (the script may have been started from another
+# folder). A person's build never stops on a warning: where ./test.sh
+# configured the folder to fail on one and the compiler warned, the folder is
+# configured to let warnings pass and the build goes on (./test.sh turns it
+# back). The folder is given back when the build ends.
 build_targets() {
     local status=0
     hold_build_folder "build/$1"
@@ -102,7 +103,7 @@ build_held_targets() {
     fi
     if [ "$status" -ne 0 ]; then
         tail -n 30 "$log" >&2
-        echo "building $what failed; the whole output is in $log" >&2
+        echo "building $what failed; the whole output is in $PWD/$log" >&2
         return 1
     fi
 }
