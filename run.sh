@@ -7,17 +7,26 @@
 # is present, its demonstration without one. What each program shows comes
 # from run.txt in its folder (apps/programs.txt says what it holds).
 set -euo pipefail
-cd "$(dirname "$0")"
+# What its hints name (this script, a built program) is named as from the
+# folder it was started in, the script as it was started (./run.sh, or
+# ../run.sh, or a path from elsewhere), so that a hint can be pasted there.
+checkout=$(dirname "$0")
+script=$(printf %q "$checkout/$(basename "$0")")
+# from_start <path in the checkout>: the path as named where it was started.
+from_start() {
+    if [ "$checkout" = . ]; then printf %q "$1"; else printf %q "$checkout/$1"; fi
+}
+cd "$checkout"
 source scripts/programs.sh
 
 usage() {
-    echo "usage: ./run.sh <program> [<way>] [simulator options]"
+    echo "usage: $script <program> [<way>] [simulator options]"
     echo
     echo "Builds what the program needs and runs it on the simulated board: with a display,"
     echo "a window per board (Escape closes one); without one (or when the display cannot be"
     echo "opened, or with ZOLKA_HEADLESS=1), its demonstration on headless boards, with the"
-    echo "screenshots in build/demo/<program>. Simulator options go to every board"
-    echo "(a built program's --help lists them: build/sim/${program_folder[${programs[0]}]}/${programs[0]} --help)."
+    echo "screenshots in $(from_start build/demo)/<program>. Simulator options go to every board"
+    echo "(a built program's --help lists them: $(from_start "build/sim/${program_folder[${programs[0]}]}/${programs[0]}") --help)."
     echo
     echo "programs:"
     local program way boards
@@ -77,19 +86,19 @@ case "${1:-}" in
         exit 0
         ;;
     -*)
-        echo "unknown option '$1'; ./run.sh --help says how to use it" >&2
+        echo "unknown option '$1'; $script --help says how to use it" >&2
         exit 2
         ;;
 esac
 program=$1
 shift
 if [ -z "${program_folder[$program]+set}" ]; then
-    echo "unknown program '$program'; ./run.sh lists them" >&2
+    echo "unknown program '$program'; $script lists them" >&2
     nearest=$(nearest_name "$program" "${programs[@]}")
     if [ -n "$nearest" ]; then
         rest=""
         [ $# -eq 0 ] || rest=$(printf ' %q' "$@")
-        echo "did you mean: ./run.sh $nearest$rest" >&2
+        echo "did you mean: $script $nearest$rest" >&2
     fi
     exit 2
 fi
@@ -99,9 +108,9 @@ fi
 if [ $# -gt 0 ] && [[ $1 != -* ]] && [ -z "$(run_facts "$program" "window $1")" ]; then
     mapfile -t ways < <(window_ways "$program")
     if [ ${#ways[@]} -eq 0 ]; then
-        echo "$program has no way '$1': it runs as ./run.sh $program [simulator options]" >&2
+        echo "$program has no way '$1': it runs as $script $program [simulator options]" >&2
     else
-        echo "$program has no way '$1'; its ways: ${ways[*]} (./run.sh $program ${ways[0]})" >&2
+        echo "$program has no way '$1'; its ways: ${ways[*]} ($script $program ${ways[0]})" >&2
     fi
     exit 2
 fi

@@ -13,6 +13,12 @@ jobs=$(nproc)
 warnings_as_errors=(-DZOLKA_WARNINGS_AS_ERRORS=ON)
 # The presets built after the simulator's, in the order they are built.
 chip_presets=(fuzz msp432 qemu)
+# Each build folder is held from its configure to the end of its build (a
+# ./run.sh building there meanwhile waits; scripts/build_steps.sh), taken here
+# before the configures beside it start.
+for preset in sim "${chip_presets[@]}"; do
+    hold_build_folder "build/$preset"
+done
 # The chip, QEMU and fuzz builds are configured beside the simulator's
 # configure and build: a configure runs the compilers on small checks one at
 # a time, which leaves most processors free.
@@ -32,6 +38,7 @@ stop_tests() {
 trap 'kill "${configuring[@]}" 2>/dev/null || true; stop_tests' EXIT
 configure_preset sim "${warnings_as_errors[@]}"
 cmake --build --preset sim -j "$jobs"
+release_build_folder build/sim
 
 # Most simulator tests are boards paced to the wall clock, which wait for it
 # about half of each wall second: they run twice as many side by side as
@@ -49,6 +56,7 @@ sim_tests=$!
 for preset in "${chip_presets[@]}"; do
     wait "${configuring[$preset]}"
     cmake --build --preset "$preset" -j "$jobs"
+    release_build_folder "build/$preset"
     setsid ctest --preset "$preset" -j "$jobs" >"build/$preset/last_test.log" 2>&1 &
     chip_tests[$preset]=$!
 done

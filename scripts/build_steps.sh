@@ -3,6 +3,40 @@
 # build folder that belongs to another checkout. Source it from the
 # repository's top folder.
 
+# One build at a time in a build folder: configure_preset and build_targets
+# hold the folder's lock (<folder>/build.lock) from the configure to the end
+# of the build, so a second ./run.sh (or script) building in the same folder
+# waits for the first and says so, rather than configure it at the same
+# time, write over the first's log or run a second Ninja over its files.
+# build_targets gives it back when the build ends, before the program runs:
+# a long game keeps no other build waiting. The folders this script holds,
+# each with the descriptor its lock is held by:
+declare -gA held_build_folders=()
+
+# hold_build_folder <folder>: takes the folder's lock, saying so when it
+# waits for another build first; nothing when it is held here already.
+hold_build_folder() {
+    local folder=$1 fd
+    [ -z "${held_build_folders[$folder]:-}" ] || return 0
+    mkdir -p "$folder"
+    exec {fd}>>"$folder/build.lock"
+    if ! flock -n "$fd"; then
+        echo "another build is running in $folder (another ./run.sh or script of this checkout): waiting for it to end" >&2
+        flock "$fd"
+    fi
+    held_build_folders[$folder]=$fd
+}
+
+# release_build_folder <folder>: gives the folder's lock back (for every
+# process that holds its descriptor too).
+release_build_folder() {
+    local folder=$1 fd=${held_build_folders[$1]:-}
+    [ -n "$fd" ] || return 0
+    flock -u "$fd"
+    exec {fd}>&-
+    unset "held_build_folders[$folder]"
+}
+
 # configure_preset <preset> [cmake options]: configures build/<preset>. A
 # build folder made by a checkout that has since been moved or copied names
 # the old folder in its CMakeCache.txt, which CMake refuses; it is configured
@@ -10,6 +44,7 @@
 configure_preset() {
     local preset=$1 dir="build/$1" log
     shift
+    hold_build_folder "$dir"
     local cache="$dir/CMakeCache.txt"
     if [ -f "$cache" ]; then
         local made_in
@@ -33,11 +68,21 @@ configure_preset() {
 # build_targets <preset> <what, for the person> <target>...: builds the
 # targets. When there is work, says what it builds and shows the build's own
 # progress line ([done/steps] what it does now) on a terminal; elsewhere one
-# line before and one after. A failed build shows its last lines. A person's
-# build never stops on a warning: where ./test.sh configured the folder to
-# fail on one and the compiler warned, the folder is configured to let
-# warnings pass and the build goes on (./test.sh turns it back).
+# line before and one after. A failed build shows its last lines, and names
+# its log by its full path (the script may have been started from another
+# folder). A person's build never stops on a warning: where ./test.sh
+# configured the folder to fail on one and the compiler warned, the folder is
+# configured to let warnings pass and the build goes on (./test.sh turns it
+# back). The folder is given back when the build ends.
 build_targets() {
+    local status=0
+    hold_build_folder "build/$1"
+    build_held_targets "$@" || status=$?
+    release_build_folder "build/$1"
+    return "$status"
+}
+
+build_held_targets() {
     local preset=$1 what=$2
     shift 2
     local log="build/$preset/last_build.log"
@@ -58,7 +103,7 @@ build_targets() {
     fi
     if [ "$status" -ne 0 ]; then
         tail -n 30 "$log" >&2
-        echo "building $what failed; the whole output is in $log" >&2
+        echo "building $what failed; the whole output is in $PWD/$log" >&2
         return 1
     fi
 }

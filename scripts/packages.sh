@@ -1,5 +1,6 @@
 # Installs the Debian packages a build needs, only those that are missing.
-# Sourced by test.sh, run.sh and the scripts of scripts/.
+# Sourced by test.sh, run.sh and the scripts of scripts/, from the
+# repository's top folder.
 
 # The simulated board's build (./run.sh): the compiler, the build tools, the
 # libraries the simulator and its tests link, python3 for the build's scripts,
@@ -23,7 +24,8 @@ zolka_build_packages=(
 )
 
 # ensure_packages <package>...: installs those that are missing, saying which
-# first; when that fails, says what to run by hand.
+# first; when that fails, says what to run by hand (and names this file by
+# its full path: the script may have been started from another folder).
 ensure_packages() {
     local missing=()
     local package status
@@ -46,7 +48,7 @@ ensure_packages() {
            "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; }; then
         echo "Installing them failed. Install them by hand, then run this again:" >&2
         echo "  ${by_hand}apt-get update && ${by_hand}apt-get install ${missing[*]}" >&2
-        echo "(scripts/packages.sh lists what each build needs)" >&2
+        echo "($PWD/scripts/packages.sh lists what each build needs)" >&2
         return 1
     fi
 }

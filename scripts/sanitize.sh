@@ -17,4 +17,5 @@ jobs=$(nproc)
 source scripts/build_steps.sh
 configure_preset sanitize
 cmake --build --preset sanitize -j "$jobs"
+release_build_folder build/sanitize
 ctest --preset sanitize -j "$jobs" "$@"

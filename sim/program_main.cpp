@@ -330,6 +330,12 @@ void restart_on_reset(char** argv, const std::vector<std::string>& words, bool i
 
 int main(int argc, char** argv)
 {
+    // Each line goes out when it is written, to a pipe or a file as to a
+    // terminal: the boards of a run write to the runner's output side by
+    // side, and a line kept back in a buffer until its board ends would come
+    // after its board's later lines on standard error and its peers' later
+    // lines. A line is written whole (standard error takes each in one write).
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     const std::string program = std::filesystem::path(argv[0]).filename().string();
     const std::vector<std::string> words(argv + 1, argv + argc);
     sim::SimulatorOptions options;

@@ -6,6 +6,10 @@
 # files: the build would configure it first, and what that adds is wanted.
 set -euo pipefail
 cmake=$1 ninja=$2 source=$3 build=$4
+# The folder is held meanwhile, as a ./run.sh holds it over its configure and
+# build (scripts/build_steps.sh): this configure waits for theirs.
+source "$source/scripts/build_steps.sh"
+hold_build_folder "$build"
 # The steps a build would take, without their counters ("[3/17] ").
 pending() { "$ninja" -C "$build" -n | sed -n 's/^\[[0-9]*\/[0-9]*\] //p' | sort; }
 before=$(pending)

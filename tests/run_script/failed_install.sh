@@ -13,10 +13,12 @@ cd "$1" || exit 1
 output=$(PATH="$stubs:$PATH" bash -c 'source scripts/packages.sh && ensure_packages zolka-no-such-package' 2>&1)
 status=$?
 printf '%s\n' "$output"
+# The list is named by its full path (the repository's, as a regular expression).
+here=$(printf '%s' "$PWD" | sed 's/[][\.*^$(){}?+|]/\\&/g')
 expected="^Installing the missing Debian packages: zolka-no-such-package
 Installing them failed. Install them by hand, then run this again:
   (sudo )?apt-get update && (sudo )?apt-get install zolka-no-such-package
-\(scripts/packages.sh lists what each build needs\)$"
+\($here/scripts/packages.sh lists what each build needs\)$"
 if [ "$status" -ne 1 ] || ! [[ $output =~ $expected ]]; then
     echo "FAILED: exit status $status (expected 1), or the output does not match: $expected"
     exit 1
