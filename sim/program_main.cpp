@@ -29,6 +29,7 @@
 #include "front_end.h"
 #include "harness.h"
 #include "png_file.h"
+#include "printable_text.h"
 #include "network/loopback_air.h"
 #include "network/own_network.h"
 #include "network/stranger_flood.h"
@@ -53,17 +54,18 @@ namespace {
 // A command line the simulator will not run: one line naming the option or
 // word and the reason, then where to read the rest, by the command the
 // program was started with (a path, when it is not on the PATH), so that the
-// line can be pasted.
+// line can be pasted. What was given is shown printable (printable_text.h).
 int refuse_command_line(const char* command, const std::string& why)
 {
-    std::fprintf(stderr, "%s\n%s --help lists every option\n", why.c_str(), command);
+    std::fprintf(stderr, "%s\n%s --help lists every option\n", sim::printable(why).c_str(),
+                 sim::printable(command).c_str());
     return 2;
 }
 
 // A run the simulator will not start (a file, a folder, a setting): one line.
 int refuse(const std::string& why)
 {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fprintf(stderr, "%s\n", sim::printable(why).c_str());
     return 2;
 }
 

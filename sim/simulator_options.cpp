@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board_name.h"
 #include "number_text.h"
 #include "scenario/scenario.h"
 
@@ -115,6 +116,11 @@ std::optional<std::string> read_value(const OptionSpec& row, const std::string& 
     if (std::string* text = text_of(row.option, o)) {
         // An empty name would name no board, or write no file.
         if (value.empty()) return name + " needs a name, not ''";
+        if (row.option == Option::Board || row.option == Option::As) {
+            if (const std::optional<std::string> refused = board_name_refusal(value)) {
+                return name + " '" + value + "' " + *refused;
+            }
+        }
         *text = value;
         return std::nullopt;
     }
