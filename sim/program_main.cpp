@@ -127,6 +127,37 @@ std::string flood_refusal(const sim::scenario::Scenario& scenario)
     return {};
 }
 
+// What the options of a person's scenario run would leave undone, said as
+// one line; empty when each takes effect. The runner names the boards of
+// several itself (--board), and a board's options from the file follow the
+// person's on its command line, so an option given in both would be the
+// file's. A file's network options need a board with Wi-Fi.
+std::string scenario_options_refusal(const std::vector<std::string>& words, const sim::SimulatorOptions& options,
+                                     const sim::scenario::Scenario& scenario, const std::string& program)
+{
+    const std::vector<sim::Option> given = sim::options_given(words);
+    if (scenario.multi_board && std::find(given.begin(), given.end(), sim::Option::Board) != given.end()) {
+        return "--board: " + scenario.path + " names its boards itself";
+    }
+    // --realtime and --fast set one thing: whether the board is paced.
+    const auto setting = [](sim::Option option) { return option == sim::Option::Fast ? sim::Option::Realtime : option; };
+    for (const sim::scenario::BoardScript& board : scenario.boards) {
+        const std::string whose = "board " + board.name + " of " + scenario.path;
+        std::vector<sim::Option> set_by_file;
+        for (const sim::Option option : sim::options_given(board.options)) set_by_file.push_back(setting(option));
+        for (const sim::Option option : given) {
+            if (std::find(set_by_file.begin(), set_by_file.end(), setting(option)) != set_by_file.end()) {
+                return std::string(sim::option_name(option)) + ": " + whose + " sets it itself";
+            }
+        }
+        const bool wifi = sim::wifi::board_has_wifi();
+        if (const std::optional<std::string> unused = sim::unused_option_refusal(board.options, options, wifi, program)) {
+            return whose + ": " + *unused;
+        }
+    }
+    return {};
+}
+
 // Runs a scenario: one process per board, each running its own steps and
 // reporting its result through a pipe. A board that has passed its steps
 // keeps running (its peers may still need it) until every board has passed,
@@ -335,12 +366,21 @@ int main(int argc, char** argv)
     const std::string program = std::filesystem::path(argv[0]).filename().string();
     const std::vector<std::string> words(argv + 1, argv + argc);
     sim::SimulatorOptions options;
-    if (const std::optional<std::string> refused = sim::read_options(words, sim::command_line_set_by(), options)) {
+    const uint8_t set_by = sim::command_line_set_by();
+    if (const std::optional<std::string> refused = sim::read_options(words, set_by, options)) {
         return refuse_command_line(argv[0], *refused);
     }
     if (options.help) {
         std::fputs(sim::usage_text(program).c_str(), stdout);
         return 0;
+    }
+    // An option a person gave takes effect or is refused, never passed over.
+    // (The runner's boards have theirs from a command line checked so.)
+    if (!(set_by & sim::kByRunner)) {
+        const bool wifi = sim::wifi::board_has_wifi();
+        if (const std::optional<std::string> unused = sim::unused_option_refusal(words, options, wifi, program)) {
+            return refuse(*unused);
+        }
     }
     // A network setting that names no network is refused now, not when the
     // firmware brings its Wi-Fi up.
@@ -361,6 +401,10 @@ int main(int argc, char** argv)
         } catch (const sim::scenario::LoadError& e) {
             return refuse(e.what());
         }
+        // Started by a person (not a board of the runner's, nor one board by --as).
+        const bool run_by_person = options.report_fd < 0 && options.as_board.empty();
+        const std::string unused = run_by_person ? scenario_options_refusal(words, options, *scenario, program) : "";
+        if (!unused.empty()) return refuse(unused);
         if (options.output.empty()) {
             std::string name = options.scenario.substr(options.scenario.find_last_of('/') + 1);
             name = name.substr(0, name.find('.'));
@@ -373,8 +417,8 @@ int main(int argc, char** argv)
             return refuse("--output " + options.output + ": cannot make the folder" +
                           (error ? ": " + error.message() : std::string()));
         }
-        // Started by a person: run every board, each in a process of its own.
-        if (options.report_fd < 0 && options.as_board.empty()) {
+        // Run every board, each in a process of its own.
+        if (run_by_person) {
             std::vector<std::string> args = sim::words_without(words, {sim::Option::As, sim::Option::Output});
             args.insert(args.end(), {"--output", options.output});
             return run_scenario(argv, args, *scenario);
