@@ -359,6 +359,26 @@ void restart_on_reset(char** argv, const std::vector<std::string>& words, bool i
     });
 }
 
+// Each thread's deepest use of its host stack, when a run ends, under a line
+// saying what the figures are: the simulator's own stacks, of x86-64 frames
+// larger than the chip's, which it checks only for runaway depth. The
+// chip's headroom comes from the chip image, in a report of its own.
+void report_stack_use()
+{
+    std::vector<uint32_t> used;
+    for (uint32_t slot = 0; slot < 32; ++slot) {
+        if (sim::host_thread_stack_use(slot).deepest_host_bytes != 0) used.push_back(slot);
+    }
+    if (used.empty()) return;
+    const char* report = sim::chip_stack_report();
+    sim::log("each thread's deepest host stack use, in the simulator's x86-64 frames, not the chip's%s%s%s",
+             report ? " (each thread's headroom on the chip: " : "", report ? report : "", report ? ")" : "");
+    for (const uint32_t slot : used) {
+        sim::log("%s: deepest host stack use %llu bytes", sim::host_thread_label(slot).c_str(),
+                 static_cast<unsigned long long>(sim::host_thread_stack_use(slot).deepest_host_bytes));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -500,13 +520,6 @@ int main(int argc, char** argv)
     const double virtual_ms = static_cast<double>(sim::now_ns()) / 1e6;
     sim::log("stopped after %.0f ms of board time in %.2f s of host time (%.0f board ms per host second)",
              virtual_ms, wall_s, wall_s > 0 ? virtual_ms / wall_s : 0.0);
-    for (uint32_t slot = 0; slot < 32; ++slot) {
-        const sim::ThreadStackUse& use = sim::host_thread_stack_use(slot);
-        if (use.deepest_host_bytes != 0) {
-            sim::log("%s: deepest host stack use %llu bytes; chip stack budget %llu bytes",
-                     sim::host_thread_label(slot).c_str(), static_cast<unsigned long long>(use.deepest_host_bytes),
-                     static_cast<unsigned long long>(use.chip_bytes));
-        }
-    }
+    report_stack_use();
     return 0;
 }
