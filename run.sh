@@ -76,6 +76,15 @@ nearest_name() {
     echo "$best"
 }
 
+# quoted <word>: a word as given, for a message: in quotes, or written as the
+# shell writes it ($'\E[31mred') when it holds more than plain characters, so
+# that nothing given reaches the terminal raw.
+quoted() {
+    local shown
+    shown=$(printf '%q' "$1")
+    if [ "$shown" = "$1" ]; then echo "'$1'"; else echo "$shown"; fi
+}
+
 case "${1:-}" in
     '')
         usage
@@ -86,14 +95,14 @@ case "${1:-}" in
         exit 0
         ;;
     -*)
-        echo "unknown option '$1'; $script --help says how to use it" >&2
+        echo "unknown option $(quoted "$1"); $script --help says how to use it" >&2
         exit 2
         ;;
 esac
 program=$1
 shift
 if [ -z "${program_folder[$program]+set}" ]; then
-    echo "unknown program '$program'; $script lists them" >&2
+    echo "unknown program $(quoted "$program"); $script lists them" >&2
     nearest=$(nearest_name "$program" "${programs[@]}")
     if [ -n "$nearest" ]; then
         rest=""
@@ -108,9 +117,9 @@ fi
 if [ $# -gt 0 ] && [[ $1 != -* ]] && [ -z "$(run_facts "$program" "window $1")" ]; then
     mapfile -t ways < <(window_ways "$program")
     if [ ${#ways[@]} -eq 0 ]; then
-        echo "$program has no way '$1': it runs as $script $program [simulator options]" >&2
+        echo "$program has no way $(quoted "$1"): it runs as $script $program [simulator options]" >&2
     else
-        echo "$program has no way '$1'; its ways: ${ways[*]} ($script $program ${ways[0]})" >&2
+        echo "$program has no way $(quoted "$1"); its ways: ${ways[*]} ($script $program ${ways[0]})" >&2
     fi
     exit 2
 fi

@@ -130,7 +130,9 @@ endfunction()
 
 # zolka_program_window(<name> <source>): writes <source>, which tells the
 # program's window its name and its controls as the program names them (the
-# 'control | <keys> | <what>' lines of run.txt in its folder).
+# 'control | <keys> | <what>' lines of run.txt in its folder), and tells a
+# program of the list where its chip image's stack report is (the msp432
+# preset's build writes it beside the image).
 function(zolka_program_window name source)
     set(run_file ${ZOLKA_PROGRAM_${name}_FOLDER}/run.txt)
     set(legend "")
@@ -167,8 +169,15 @@ function(zolka_program_window name source)
     else()
         set(table "constexpr ZolkaLegendLine kLegend[] = {\n${legend}};")
     endif()
+    set(stack_report "")
+    if(name IN_LIST ZOLKA_PROGRAMS)
+        file(RELATIVE_PATH folder ${ZOLKA_ROOT} ${ZOLKA_PROGRAM_${name}_FOLDER})
+        set(stack_report "
+const char* sim::chip_stack_report() { return \"build/msp432/${folder}/${name}.stack.txt\"; }")
+    endif()
     file(CONFIGURE OUTPUT ${source} @ONLY CONTENT "// Made by the build from ${run_file}.
 #include \"front_end.h\"
+#include \"host_threads.h\"
 
 namespace {
 @table@
@@ -179,5 +188,6 @@ const sim::ProgramWindow& sim::program_window()
     static const ProgramWindow window{\"@name@\", kLegend, @count@};
     return window;
 }
+@stack_report@
 ")
 endfunction()

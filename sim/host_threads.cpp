@@ -368,6 +368,8 @@ const ThreadStackUse& host_thread_stack_use(uint32_t slot)
 
 std::string host_thread_current_name() { return slot_label(current); }
 
+__attribute__((weak)) const char* chip_stack_report() { return nullptr; }
+
 std::string host_thread_label(uint32_t slot)
 {
     if (slot >= kMaxSlots || contexts[slot].use.name.empty()) return slot_label(slot);

@@ -49,6 +49,10 @@ std::string host_thread_current_name();
 // A slot's thread for a report line: "thread 'Paddle' (slot 2)", or "thread 3"
 // for a thread without a name.
 std::string host_thread_label(uint32_t slot);
+// Where the program's chip image reports each thread's stack headroom, from
+// the checkout (build/msp432/apps/<program>/<program>.stack.txt): the build
+// writes it for each program of apps/programs.txt; nullptr for another.
+const char* chip_stack_report();
 
 } // namespace sim
 

@@ -29,6 +29,7 @@
 #include "front_end.h"
 #include "harness.h"
 #include "png_file.h"
+#include "printable_text.h"
 #include "network/loopback_air.h"
 #include "network/own_network.h"
 #include "network/stranger_flood.h"
@@ -53,17 +54,18 @@ namespace {
 // A command line the simulator will not run: one line naming the option or
 // word and the reason, then where to read the rest, by the command the
 // program was started with (a path, when it is not on the PATH), so that the
-// line can be pasted.
+// line can be pasted. What was given is shown printable (printable_text.h).
 int refuse_command_line(const char* command, const std::string& why)
 {
-    std::fprintf(stderr, "%s\n%s --help lists every option\n", why.c_str(), command);
+    std::fprintf(stderr, "%s\n%s --help lists every option\n", sim::printable(why).c_str(),
+                 sim::printable(command).c_str());
     return 2;
 }
 
 // A run the simulator will not start (a file, a folder, a setting): one line.
 int refuse(const std::string& why)
 {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fprintf(stderr, "%s\n", sim::printable(why).c_str());
     return 2;
 }
 
@@ -121,6 +123,37 @@ std::string flood_refusal(const sim::scenario::Scenario& scenario)
         const std::string why = sim::wifi::flood_address_refusal(own ? plan.from : plan.to[i - 1], own);
         if (why.empty()) continue;
         return scenario.path + ":" + std::to_string(scenario.flood_address_lines.at(i)) + ": " + why;
+    }
+    return {};
+}
+
+// What the options of a person's scenario run would leave undone, said as
+// one line; empty when each takes effect. The runner names the boards of
+// several itself (--board), and a board's options from the file follow the
+// person's on its command line, so an option given in both would be the
+// file's. A file's network options need a board with Wi-Fi.
+std::string scenario_options_refusal(const std::vector<std::string>& words, const sim::SimulatorOptions& options,
+                                     const sim::scenario::Scenario& scenario, const std::string& program)
+{
+    const std::vector<sim::Option> given = sim::options_given(words);
+    if (scenario.multi_board && std::find(given.begin(), given.end(), sim::Option::Board) != given.end()) {
+        return "--board: " + scenario.path + " names its boards itself";
+    }
+    // --realtime and --fast set one thing: whether the board is paced.
+    const auto setting = [](sim::Option option) { return option == sim::Option::Fast ? sim::Option::Realtime : option; };
+    for (const sim::scenario::BoardScript& board : scenario.boards) {
+        const std::string whose = "board " + board.name + " of " + scenario.path;
+        std::vector<sim::Option> set_by_file;
+        for (const sim::Option option : sim::options_given(board.options)) set_by_file.push_back(setting(option));
+        for (const sim::Option option : given) {
+            if (std::find(set_by_file.begin(), set_by_file.end(), setting(option)) != set_by_file.end()) {
+                return std::string(sim::option_name(option)) + ": " + whose + " sets it itself";
+            }
+        }
+        const bool wifi = sim::wifi::board_has_wifi();
+        if (const std::optional<std::string> unused = sim::unused_option_refusal(board.options, options, wifi, program)) {
+            return whose + ": " + *unused;
+        }
     }
     return {};
 }
@@ -326,6 +359,26 @@ void restart_on_reset(char** argv, const std::vector<std::string>& words, bool i
     });
 }
 
+// Each thread's deepest use of its host stack, when a run ends, under a line
+// saying what the figures are: the simulator's own stacks, of x86-64 frames
+// larger than the chip's, which it checks only for runaway depth. The
+// chip's headroom comes from the chip image, in a report of its own.
+void report_stack_use()
+{
+    std::vector<uint32_t> used;
+    for (uint32_t slot = 0; slot < 32; ++slot) {
+        if (sim::host_thread_stack_use(slot).deepest_host_bytes != 0) used.push_back(slot);
+    }
+    if (used.empty()) return;
+    const char* report = sim::chip_stack_report();
+    sim::log("each thread's deepest host stack use, in the simulator's x86-64 frames, not the chip's%s%s%s",
+             report ? " (each thread's headroom on the chip: " : "", report ? report : "", report ? ")" : "");
+    for (const uint32_t slot : used) {
+        sim::log("%s: deepest host stack use %llu bytes", sim::host_thread_label(slot).c_str(),
+                 static_cast<unsigned long long>(sim::host_thread_stack_use(slot).deepest_host_bytes));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -339,12 +392,21 @@ int main(int argc, char** argv)
     const std::string program = std::filesystem::path(argv[0]).filename().string();
     const std::vector<std::string> words(argv + 1, argv + argc);
     sim::SimulatorOptions options;
-    if (const std::optional<std::string> refused = sim::read_options(words, sim::command_line_set_by(), options)) {
+    const uint8_t set_by = sim::command_line_set_by();
+    if (const std::optional<std::string> refused = sim::read_options(words, set_by, options)) {
         return refuse_command_line(argv[0], *refused);
     }
     if (options.help) {
         std::fputs(sim::usage_text(program).c_str(), stdout);
         return 0;
+    }
+    // An option a person gave takes effect or is refused, never passed over.
+    // (The runner's boards have theirs from a command line checked so.)
+    if (!(set_by & sim::kByRunner)) {
+        const bool wifi = sim::wifi::board_has_wifi();
+        if (const std::optional<std::string> unused = sim::unused_option_refusal(words, options, wifi, program)) {
+            return refuse(*unused);
+        }
     }
     // A network setting that names no network is refused now, not when the
     // firmware brings its Wi-Fi up.
@@ -365,6 +427,10 @@ int main(int argc, char** argv)
         } catch (const sim::scenario::LoadError& e) {
             return refuse(e.what());
         }
+        // Started by a person (not a board of the runner's, nor one board by --as).
+        const bool run_by_person = options.report_fd < 0 && options.as_board.empty();
+        const std::string unused = run_by_person ? scenario_options_refusal(words, options, *scenario, program) : "";
+        if (!unused.empty()) return refuse(unused);
         if (options.output.empty()) {
             std::string name = options.scenario.substr(options.scenario.find_last_of('/') + 1);
             name = name.substr(0, name.find('.'));
@@ -377,8 +443,8 @@ int main(int argc, char** argv)
             return refuse("--output " + options.output + ": cannot make the folder" +
                           (error ? ": " + error.message() : std::string()));
         }
-        // Started by a person: run every board, each in a process of its own.
-        if (options.report_fd < 0 && options.as_board.empty()) {
+        // Run every board, each in a process of its own.
+        if (run_by_person) {
             std::vector<std::string> args = sim::words_without(words, {sim::Option::As, sim::Option::Output});
             args.insert(args.end(), {"--output", options.output});
             return run_scenario(argv, args, *scenario);
@@ -460,13 +526,6 @@ int main(int argc, char** argv)
     const double virtual_ms = static_cast<double>(sim::now_ns()) / 1e6;
     sim::log("stopped after %.0f ms of board time in %.2f s of host time (%.0f board ms per host second)",
              virtual_ms, wall_s, wall_s > 0 ? virtual_ms / wall_s : 0.0);
-    for (uint32_t slot = 0; slot < 32; ++slot) {
-        const sim::ThreadStackUse& use = sim::host_thread_stack_use(slot);
-        if (use.deepest_host_bytes != 0) {
-            sim::log("%s: deepest host stack use %llu bytes; chip stack budget %llu bytes",
-                     sim::host_thread_label(slot).c_str(), static_cast<unsigned long long>(use.deepest_host_bytes),
-                     static_cast<unsigned long long>(use.chip_bytes));
-        }
-    }
+    report_stack_use();
     return 0;
 }

@@ -10,10 +10,9 @@
 
 namespace sim {
 namespace {
-std::string board_label = "board";
-// A board's name is shown up to this length, so a stamp always leaves the
+// Whole: a board's name is short (board_name.h), so a stamp always leaves the
 // line room for its text.
-constexpr int kLongestLabel = 64;
+std::string board_label = "board";
 
 // Messages are often logged from a firmware thread's host stack (a model
 // reacting to a register write), whose depth the simulator measures against
@@ -27,7 +26,7 @@ char line[1280];
 size_t write_stamp(char* out, size_t size)
 {
     const uint64_t us = lockstep_now_ns() / 1000u;
-    const int length = std::snprintf(out, size, "[%.*s %llu.%06llu s] ", kLongestLabel, board_label.c_str(),
+    const int length = std::snprintf(out, size, "[%s %llu.%06llu s] ", board_label.c_str(),
                                      static_cast<unsigned long long>(us / 1000000u),
                                      static_cast<unsigned long long>(us % 1000000u));
     return length < 0 ? 0 : std::min(static_cast<size_t>(length), size - 1);

@@ -13,7 +13,8 @@
 
 namespace sim {
 
-// The board's name in the stamp: "board host"; "board" until it is set.
+// The board's name in the stamp: "board host"; "board" until it is set. The
+// name is one board_name_refusal() takes (board_name.h).
 void set_board_label(const std::string& label);
 // One line of the run on `stream`, after its stamp (a newline is added); the
 // scenario runner's lines, on standard output or error. log() below is the same

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board_name.h"
 #include "number_text.h"
 #include "scenario/scenario.h"
 
@@ -115,6 +116,11 @@ std::optional<std::string> read_value(const OptionSpec& row, const std::string& 
     if (std::string* text = text_of(row.option, o)) {
         // An empty name would name no board, or write no file.
         if (value.empty()) return name + " needs a name, not ''";
+        if (row.option == Option::Board || row.option == Option::As) {
+            if (const std::optional<std::string> refused = board_name_refusal(value)) {
+                return name + " '" + value + "' " + *refused;
+            }
+        }
         *text = value;
         return std::nullopt;
     }
@@ -264,6 +270,14 @@ const OptionSpec* find_option(std::string_view name)
     return nullptr;
 }
 
+std::string_view option_name(Option option)
+{
+    for (const OptionSpec& row : kTable) {
+        if (row.option == option) return row.name;
+    }
+    return {};
+}
+
 void name_giver_of_runner_options() { setenv(kRunnerOptionsGiver, std::to_string(getpid()).c_str(), 1); }
 
 uint8_t command_line_set_by()
@@ -313,6 +327,71 @@ std::vector<std::string> words_without(const std::vector<std::string>& words, st
         i += count - 1;
     }
     return kept;
+}
+
+std::vector<Option> options_given(const std::vector<std::string>& words)
+{
+    std::vector<Option> given;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const OptionSpec* row = find_option(words[i]);
+        if (row == nullptr) continue;
+        given.push_back(row->option);
+        if (!row->argument.empty()) ++i;
+    }
+    return given;
+}
+
+namespace {
+
+// The kinds of run, as a mask.
+enum RunKind : uint8_t {
+    kScenarioRun = 1,   // --scenario
+    kWindowRun = 2,     // --window
+    kHeadlessRun = 4,   // neither
+};
+
+// The options that do nothing in some kinds of run, and why: refused there
+// rather than passed over. Every other option takes effect in every run.
+struct UnusedIn {
+    Option option;
+    uint8_t runs;   // RunKind
+    std::string_view why;
+};
+constexpr uint8_t kWithoutWindow = kScenarioRun | kHeadlessRun;
+constexpr uint8_t kWithoutScenario = kWindowRun | kHeadlessRun;
+constexpr std::array kUnusedIn = {
+    UnusedIn{Option::RunMs, kScenarioRun, "a scenario run lasts as long as its steps"},
+    UnusedIn{Option::Window, kScenarioRun, "a scenario run opens no window"},
+    UnusedIn{Option::Screenshot, kScenarioRun, "a scenario takes its screenshots in its steps (take-screenshot)"},
+    UnusedIn{Option::Scale, kWithoutWindow, "only a window (--window) is drawn to a scale"},
+    UnusedIn{Option::WindowPlace, kWithoutWindow, "only a window (--window) has a place"},
+    UnusedIn{Option::WindowScreenshot, kWithoutWindow, "only a window (--window) can be pictured"},
+    UnusedIn{Option::As, kWithoutScenario, "only a scenario run (--scenario) has boards to choose from"},
+    UnusedIn{Option::Output, kWithoutScenario,
+             "only a scenario run (--scenario) writes into a folder; --screenshot FILE writes this run's picture"},
+    UnusedIn{Option::Fast, kWindowRun, "a window runs in real time"},
+};
+
+bool sets_the_air(Option option)
+{
+    return option == Option::ApName || option == Option::ApPassphrase || option == Option::NetDrop ||
+           option == Option::NetDuplicate || option == Option::NetDelay || option == Option::NetSeed;
+}
+
+} // namespace
+
+std::optional<std::string> unused_option_refusal(const std::vector<std::string>& words, const SimulatorOptions& options,
+                                                 bool board_has_wifi, std::string_view program)
+{
+    const uint8_t run = !options.scenario.empty() ? kScenarioRun : options.window ? kWindowRun : kHeadlessRun;
+    for (const Option option : options_given(words)) {
+        const std::string name(option_name(option));
+        for (const UnusedIn& unused : kUnusedIn) {
+            if (unused.option == option && (unused.runs & run)) return name + ": " + std::string(unused.why);
+        }
+        if (sets_the_air(option) && !board_has_wifi) return name + ": " + std::string(program) + " has no Wi-Fi";
+    }
+    return std::nullopt;
 }
 
 std::string usage_text(std::string_view program)

@@ -67,6 +67,8 @@ struct OptionSpec {
 std::span<const OptionSpec> option_table();
 // The option named so ("-h" is --help), or nullptr.
 const OptionSpec* find_option(std::string_view name);
+// The option's name ("--board").
+std::string_view option_name(Option option);
 
 // What the options said. Nothing in here has touched the board yet.
 struct SimulatorOptions {
@@ -110,6 +112,14 @@ std::optional<std::string> read_options(const std::vector<std::string>& words, u
                                         SimulatorOptions& into);
 // The words (already read without a refusal) without the given options and their values.
 std::vector<std::string> words_without(const std::vector<std::string>& words, std::initializer_list<Option> dropped);
+// The options the words (already read without a refusal) give, in their order.
+std::vector<Option> options_given(const std::vector<std::string>& words);
+// Why an option a person gave would do nothing in the run the options ask
+// for (a scenario's, a window's, or a headless run), or on a board without
+// Wi-Fi: one line naming the option and the reason; nothing when each option
+// takes effect. `program` names the board's program in the reason.
+std::optional<std::string> unused_option_refusal(const std::vector<std::string>& words, const SimulatorOptions& options,
+                                                 bool board_has_wifi, std::string_view program);
 // What --help prints.
 std::string usage_text(std::string_view program);
 

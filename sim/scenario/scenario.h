@@ -39,8 +39,8 @@
 // runner does not know, a key a step does not take or a key given twice, an
 // empty list of steps or colours, an empty text, a number that is not finite
 // or out of range, a reference image that is missing or not a PNG of the
-// screen's size, a screenshot file or board name that is not a plain name,
-// a screenshot name written twice (by one board or two) or taken by the
+// screen's size, a screenshot file name that is not a plain name, a board
+// name board_name_refusal() refuses (board_name.h), a screenshot name written twice (by one board or two) or taken by the
 // runner's picture of a board's failed step (<board>-failure.png), a pin or
 // number out of its range, a second document, an alias inside its own
 // anchor's value, aliases repeating too many values or bytes, lists and maps

@@ -16,7 +16,9 @@
 #include <sstream>
 
 #include "board_io.h"
+#include "board_name.h"
 #include "number_text.h"
+#include "printable_text.h"
 #include "scenario/scenario.h"
 #include "simulator_options.h"
 
@@ -27,44 +29,6 @@ struct Context {
     std::string path;
     std::string directory;   // reference images are found relative to it
 };
-
-// The text as a message prints it: control characters (C0, DEL, C1, and
-// Unicode's line breaks, invisible and direction marks) and bytes that are
-// not UTF-8 are written as \xNN, byte by byte, so that nothing from a file
-// reaches the terminal raw, moves its cursor, breaks the line or turns it
-// round.
-std::string printable(const std::string& text)
-{
-    std::string shown;
-    size_t at = 0;
-    while (at < text.size()) {
-        const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
-        const unsigned char lead = byte(at);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        bool ok = length != 0 && at + length <= text.size();
-        uint32_t code = length == 1 ? lead : lead & (0xFFu >> (length + 1));
-        for (size_t k = 1; ok && k < length; ++k) {
-            ok = (byte(at + k) & 0xC0) == 0x80;
-            code = code << 6 | (byte(at + k) & 0x3Fu);
-        }
-        // Overlong forms, surrogates and code points past Unicode's are not UTF-8 either.
-        constexpr std::array<uint32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
-        ok = ok && code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x200B && code <= 0x200F) ||
-                             (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x206F) ||
-                             code == 0xFEFF;
-        if (ok && !control) {
-            shown.append(text, at, length);
-            at += length;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", lead);
-            shown += escaped;
-            ++at;
-        }
-    }
-    return shown;
-}
 
 // Every refusal of a file is made here: one line, printable.
 LoadError refusal(const std::string& message) { return LoadError(printable(message)); }
@@ -705,9 +669,9 @@ Scenario parse(const std::string& path, const std::string& text)
         for (const auto& item : root["boards"]) {
             BoardScript board;
             board.name = scalar_of(c, item.first, "a board's name");
-            plain_name(c, item.first, board.name, "board");
-            // The runner hands the name on as an option's value (--as, --board).
-            if (board.name[0] == '-') fail(c, item.first, "board '" + board.name + "' must not start with '-'");
+            if (const std::optional<std::string> refused = board_name_refusal(board.name)) {
+                fail(c, item.first, "board '" + board.name + "' " + *refused);
+            }
             only_keys(c, item.second, "board " + board.name, {"options", "steps"});
             if (item.second["options"]) board.options = get<std::vector<std::string>>(c, item.second, "options", board.name);
             // Read as the board will read them: an option or value the board

@@ -19,13 +19,15 @@ playerType role = None;
 volatile bool chosen = false;
 
 struct RoleCase {
-    const char* what;
+    const char* what;   // the case's name in the test's name
     bool up, down;
     playerType role;
     const char* thread;
     const char* shown;
     uint16_t colour;
 };
+
+void PrintTo(const RoleCase& c, std::ostream* os) { *os << c.what; }
 
 class RoleScreen : public testing::TestWithParam<RoleCase> {};
 
@@ -72,8 +74,9 @@ TEST(RoleScreenUntouched, StaysAndAddsNoThread)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RoleScreen,
-                         testing::Values(RoleCase{"up", true, false, Host, "Host", "HOST", PLAYER_BLUE},
-                                         RoleCase{"down", false, true, Client, "Client", "CLIENT", PLAYER_RED},
-                                         RoleCase{"both held", true, true, Host, "Host", "HOST", PLAYER_BLUE}));
+                         testing::Values(RoleCase{"Up", true, false, Host, "Host", "HOST", PLAYER_BLUE},
+                                         RoleCase{"Down", false, true, Client, "Client", "CLIENT", PLAYER_RED},
+                                         RoleCase{"BothHeld", true, true, Host, "Host", "HOST", PLAYER_BLUE}),
+                         [](const testing::TestParamInfo<RoleCase>& info) { return std::string(info.param.what); });
 
 } // namespace
