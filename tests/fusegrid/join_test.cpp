@@ -267,6 +267,81 @@ TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
     EXPECT_NE(std::find(texts.begin(), texts.end(), won), texts.end());
 }
 
+// Late records of the game before reach a client in its next game, and then
+// a host started afresh takes it on: the game before's figure and bomb are
+// never drawn, and the fresh host's records, which count games won from 0
+// again, are followed once a run of them has come.
+TEST(EndOfGame, TheClientDrawsNoLateRecordOfTheGameBeforeAndFollowsAHostStartedAfresh)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    BootInRole(Client, JoinGame);
+    Board_t board;
+    BoardWithBricks(board, 2, 0, 4, 4);
+    // This game's records carry the client's third win; the game before's, two.
+    GameState_t answer = JoinAnswer();
+    answer.overallScores[1] = 3;
+    GameState_t playing = answer;
+    playing.player.acknowledge = 0;
+    GameState_t before = playing;
+    before.overallScores[1] = 2;
+    before.players[0] = {2, 0, RIGHT, PLAYER_BLUE};
+    before.bombs[0] = {2, 0, NONE, PLAYER_BLUE, 5, 1};
+    GameState_t fresh = playing;
+    fresh.overallScores[1] = 0;
+    fresh.players[0] = {0, 1, DOWN, PLAYER_BLUE};
+    GameState_t freshEnd = fresh;
+    freshEnd.hostDead = 0;
+    freshEnd.clientDead = 1;
+    freshEnd.winner = 0;
+    freshEnd.gameDone = 1;
+    freshEnd.overallScores[0] = 1;
+
+    uint32_t client = 0;
+    bool boarded = false;
+    int rejoins = 0;
+    const auto exchange = [&] {
+        for (const auto& d : host.take_all()) {
+            SpecificPlayerInfo_t r;
+            std::memcpy(&r, d.data(), sizeof r);
+            client = r.IP_address;
+            if (r.joined && !r.acknowledge) host.send(client, Bytes(&answer, sizeof answer));
+            if (r.joined && r.acknowledge && !boarded) {
+                host.send(client, Bytes(board, sizeof board));
+                boarded = true;
+            } else if (r.joined && r.acknowledge) {
+                ++rejoins;
+            }
+        }
+    };
+    ASSERT_TRUE(run_until([&] { return boarded; }, 20000, exchange));
+    ASSERT_TRUE(run_until([] { return kernel_test::thread_named("SendDataToHost") != nullptr; }, 20000, exchange));
+
+    // This game's records with the game before's between them, one in three.
+    uint32_t sent = 0;
+    bool beforeTaken = false;
+    const uint64_t mixed_until = board_ms() + 400;
+    ASSERT_FALSE(run_until([&] { return beforeTaken; }, mixed_until, [&] {
+        exchange();
+        if (board_ms() % 3 != 0) return;
+        const GameState_t& next = ++sent % 3 == 0 ? before : playing;
+        host.send(client, Bytes(&next, sizeof next));
+        beforeTaken = GState.bombs[0].alive || GState.players[0].positionX != HOST_START_X;
+    })) << "a record of the game before was taken";
+    const uint16_t bombEdge = sim::board().display.pixel(CellLeft(2) + 10, CellTop(0) + 16);
+    EXPECT_NE(bombEdge, PLAYER_BLUE) << "the game before's bomb was drawn";
+
+    // Only the fresh host's records from here on.
+    EXPECT_TRUE(run_until([] { return GState.players[0].positionY == 1; }, board_ms() + 500, [&] {
+        exchange();
+        if (board_ms() % 3 == 0) host.send(client, Bytes(&fresh, sizeof fresh));
+    })) << "the fresh host's records are never followed";
+    EXPECT_EQ(GState.overallScores[1], 0);
+    // Its game's end ends the client's game: the client asks for the next board.
+    host.send(client, Bytes(&freshEnd, sizeof freshEnd));
+    EXPECT_TRUE(run_until([&] { return rejoins > 0; }, board_ms() + 2000, exchange)) << "the client never ended the game";
+}
+
 } // namespace
 
 namespace {
