@@ -217,8 +217,12 @@ void JoinGame(void)
     clientData.IP_address = getLocalIP();
     while (game.player.acknowledge == 0) {
         SendRecord(clientData, wifi_settings::kSendTo);
-        static Game_t answer;   // received into scratch: only its acknowledge byte is used
-        if (ReceiveRecord(answer) == 0 && answer.player.acknowledge == 1) {
+        // Received into scratch: only its acknowledge byte is used. The answer
+        // is taken only as the one datagram it was sent in: the host sends it
+        // once, and a late answer that reached a receive putting the host's
+        // turn records together would be cut into that record and lost.
+        static Game_t answer;
+        if (ReceiveWholeRecord(answer) == 0 && answer.player.acknowledge == 1) {
             game.player.acknowledge = 1;
         }
         JoinLed(true);

@@ -207,8 +207,11 @@ void SendDataToHost(void)
 
 void ReceiveDataFromHost(void)
 {
-    // A record that ends a game is taken only when it ends this one: a late
-    // copy of the end of the game before is passed over (record_checks.h).
+    // Late records of a game before are passed over, and a record that ends
+    // a game is taken only when it ends this one (record_checks.h). This
+    // game's records carry the games won the join's answer or the end of the
+    // game before left in the state.
+    GameUnderWay underWay = {{GState.overallScores[0], GState.overallScores[1]}, 0};
     bool bombSeen = false;
     for (;;) {
         GameState_t received;
@@ -216,7 +219,8 @@ void ReceiveDataFromHost(void)
         long result = ReceiveWholeRecord(received);
         ZOLKA_SignalSemaphore(&WIFI_semaphore);
         sleep(kClientAfterReceiveMs);
-        if (result == 0 && received.gameDone != 0 && !EndsThisGame(received, GState.overallScores, bombSeen)) {
+        if (result == 0 && !OfGameUnderWay(&underWay, received)) result = -1;
+        if (result == 0 && received.gameDone != 0 && !EndsThisGame(received, underWay.gamesWon, bombSeen)) {
             result = -1;
         }
         if (result == 0) {

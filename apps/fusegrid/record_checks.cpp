@@ -56,6 +56,23 @@ bool EndsThisGame(const GameState_t& received, const uint8_t gamesWon[2], bool b
     return received.overallScores[0] != gamesWon[0] || received.overallScores[1] != gamesWon[1];
 }
 
+bool OfGameUnderWay(GameUnderWay* game, const GameState_t& received)
+{
+    const uint8_t* won = received.overallScores;
+    const bool more = won[0] > game->gamesWon[0] || won[1] > game->gamesWon[1];
+    const bool fewer = won[0] < game->gamesWon[0] || won[1] < game->gamesWon[1];
+    if (more || !fewer) {
+        game->fewerInARow = 0;
+        return true;
+    }
+    game->fewerInARow += 1;
+    if (game->fewerInARow < FRESH_HOST_RUN) return false;
+    game->gamesWon[0] = won[0];
+    game->gamesWon[1] = won[1];
+    game->fewerInARow = 0;
+    return true;
+}
+
 bool BoardRecordValid(const Board_t board)
 {
     for (int16_t x = 0; x < GRID_COLUMNS; ++x) {

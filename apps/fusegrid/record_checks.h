@@ -29,6 +29,27 @@ void TakeStateRecord(const GameState_t& received, GameState_t* into);
 // before.
 bool EndsThisGame(const GameState_t& received, const uint8_t gamesWon[2], bool bombSeen);
 
+// Client: what the records of the game under way carry, to tell them from
+// late ones of a game before: the games won they carry (those the game before
+// ended with), and how many records in a row have carried fewer.
+struct GameUnderWay {
+    uint8_t gamesWon[2];
+    uint32_t fewerInARow;
+};
+// A host started afresh counts games won from 0 again: a run this long of
+// records with fewer games won, none of this game's between them, comes from
+// such a host (late records of a game before come between this game's), and
+// the client follows its counts from then on.
+constexpr uint32_t FRESH_HOST_RUN = 20;
+
+// Client, during a game: whether a state record belongs to the game under
+// way. Games won only grow, and the end of a won game counts one more, so a
+// record with fewer games won on one side and no more on the other is a late
+// one of a game before (its figures, bombs and blasts are not this game's)
+// and is passed over. A game that ended in a tie changed no count: its late
+// records cannot be told from this game's by their counts.
+bool OfGameUnderWay(GameUnderWay* game, const GameState_t& received);
+
 // Client: a board record fit to draw and play on: every byte 0 or 1 and
 // every pillar cell 1.
 bool BoardRecordValid(const Board_t board);

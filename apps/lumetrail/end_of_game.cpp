@@ -100,8 +100,8 @@ void EndOfGameClient(void)
     semaphore_t* const locks[] = {&Wifi, &LCD, &PLAYER, &LED};
     TakeTheBoard(locks, 4);
 
-    const int32_t winner = WinnerIndex(game);
-    if (winner >= 0) LCD_Clear(game.players[winner].color);
+    const GameEnd end = EndOf(game);
+    if (end.winner >= 0) LCD_Clear(game.players[end.winner].color);
     WriteWaitingText();
 
     // clientNumber was set to 0 or 1 at the join and nothing changes it since.
@@ -111,14 +111,14 @@ void EndOfGameClient(void)
     Repeater acknowledgement{};
     for (;;) {
         if (RepeatDue(&acknowledgement)) SendRecord(client, wifi_settings::kSendTo);
-        if (ReceiveStateRecord() && game.clients[slot].acknowledge) break;
+        if (ReceiveStateRecord() && AnswersAcknowledgement(game, slot, end)) break;
     }
     game.clients[slot].acknowledge = 0;
     client.acknowledge = 0;
     game.ready = 0;
-    // Late play records of the game that just ended say ready too: only the
+    // Late records of the game that just ended say ready too: only the
     // host's restart ends the wait.
-    while (!ReceiveStateRecord() || !IsRestartFor(game, slot)) {
+    while (!ReceiveStateRecord() || !IsRestartFor(game, slot, end)) {
     }
     game.ready = 0;
 

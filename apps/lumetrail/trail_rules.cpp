@@ -2,6 +2,8 @@
 // the received-record checks.
 #include "trail_rules.h"
 
+#include <cstring>
+
 namespace {
 int32_t Magnitude(int32_t v) { return v < 0 ? -v : v; }
 } // namespace
@@ -100,9 +102,31 @@ bool StateRecordIsSound(const GameState_t& state)
     return true;
 }
 
-bool IsRestartFor(const GameState_t& state, uint32_t slot)
+GameEnd EndOf(const GameState_t& ended)
 {
-    return slot < MAX_NUM_OF_CLIENTS && state.ready != 0 && state.clients[slot].acknowledge != 0;
+    GameEnd end{WinnerIndex(ended), {}};
+    std::memcpy(end.scores, ended.overallScores, sizeof end.scores);
+    return end;
+}
+
+bool IsRestartFor(const GameState_t& state, uint32_t slot, const GameEnd& end)
+{
+    if (slot >= MAX_NUM_OF_CLIENTS || state.ready == 0 || state.clients[slot].acknowledge == 0) return false;
+    if (end.winner < 0) return true;
+    for (uint32_t k = 0; k < MAX_NUM_OF_PLAYERS; ++k) {
+        const uint8_t counted = k == static_cast<uint32_t>(end.winner) ? static_cast<uint8_t>(end.scores[k] + 1)
+                                                                        : end.scores[k];
+        if (state.overallScores[k] != counted) return false;
+    }
+    return true;
+}
+
+bool AnswersAcknowledgement(const GameState_t& state, uint32_t slot, const GameEnd& end)
+{
+    if (slot >= MAX_NUM_OF_CLIENTS || state.clients[slot].acknowledge == 0) return false;
+    const bool sameScores = std::memcmp(state.overallScores, end.scores, sizeof end.scores) == 0;
+    if (state.gameDone != 0 && state.ready == 0 && sameScores) return true;
+    return IsRestartFor(state, slot, end);
 }
 
 bool FromEarlierGame(const GameState_t& state, const uint8_t startScores[MAX_NUM_OF_PLAYERS])

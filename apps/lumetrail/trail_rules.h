@@ -88,14 +88,34 @@ bool IsJoinRequest(const SpecificPlayerInfo_t& record, uint32_t sender, const ui
 // are 0 or 1.
 bool StateRecordIsSound(const GameState_t& state);
 
+// Client: what the record that ended its game says of it, kept through the
+// end-of-game wait: the player that won (-1 when nobody was left) and the
+// scores the game was played for, which the host has not yet counted the
+// win in.
+struct GameEnd {
+    int32_t winner;
+    uint8_t scores[MAX_NUM_OF_PLAYERS];
+};
+GameEnd EndOf(const GameState_t& ended);
+
 // Client, waiting at the end of a game: the host's restart (or a record of
 // the game it started), which says the game is ready and still holds this
 // client's acknowledgement of the game that ended. The host keeps that
 // acknowledgement until this client's first record of the new game reaches
-// it, and the client sends none before it restarts; every play record of the
-// game that ended also says ready, but carries the client's play records,
-// which acknowledge nothing.
-bool IsRestartFor(const GameState_t& state, uint32_t slot);
+// it, and the client sends none before it restarts. A record of the game
+// that ended, or of its start (which held the acknowledgement of the end or
+// join before it), says ready too and may hold the acknowledgement; after a
+// won game only the restart carries the scores with that win counted, the
+// winner's one higher and the others as they were. After a game with nobody
+// left no score changed, and such a record cannot be told from the restart.
+bool IsRestartFor(const GameState_t& state, uint32_t slot, const GameEnd& end);
+
+// Client, waiting at the end of a game: the host's answer to this client's
+// acknowledgement, which says the game is done and not ready and holds the
+// acknowledgement, with the scores of the game that ended; or the restart
+// itself, when that answer was lost. A play record of the game's end that
+// still held the acknowledgement of its start is no answer.
+bool AnswersAcknowledgement(const GameState_t& state, uint32_t slot, const GameEnd& end);
 
 // Client, during a game: a record from a game before the one that started
 // with `startScores` (a late one of the game that ended). Scores change only

@@ -203,18 +203,62 @@ TEST(EndOfGame, TheHostRepeatsTheSettledEndUntilTheRejoinAndThenSendsTheNewBoard
 
 namespace {
 
+// The test's socket as the host of a client board: it answers every join
+// record with `answer`, in which the client has won three games, sends the
+// board to the first ask for it (with `behind` right after it, when one is
+// given), and counts the asks after that: the client's rejoins once its game
+// has ended.
+struct HostOfTheClient {
+    AirSocket socket{wifi_settings::kHostAddress};
+    GameState_t answer = JoinAnswer();
+    Board_t board = {};
+    const GameState_t* behind = nullptr;
+    uint32_t client = 0;
+    bool boarded = false;
+    int rejoins = 0;
+
+    HostOfTheClient()
+    {
+        answer.overallScores[1] = 3;
+        BoardWithBricks(board, 2, 0, 4, 4);
+    }
+
+    void Exchange()
+    {
+        for (const auto& d : socket.take_all()) {
+            SpecificPlayerInfo_t r;
+            std::memcpy(&r, d.data(), sizeof r);
+            client = r.IP_address;
+            if (r.joined && !r.acknowledge) Send(answer);
+            if (r.joined && r.acknowledge && !boarded) {
+                socket.send(client, Bytes(board, sizeof board));
+                if (behind != nullptr) Send(*behind);
+                boarded = true;
+            } else if (r.joined && r.acknowledge) {
+                ++rejoins;
+            }
+        }
+    }
+
+    void Send(const GameState_t& state) { socket.send(client, Bytes(&state, sizeof state)); }
+
+    // Starts the client board and runs it until its play threads run.
+    bool ClientPlays()
+    {
+        BootInRole(Client, JoinGame);
+        const auto exchange = [this] { Exchange(); };
+        return run_until([this] { return boarded; }, 20000, exchange) &&
+               run_until([] { return kernel_test::thread_named("SendDataToHost") != nullptr; }, 20000, exchange);
+    }
+};
+
 TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
 {
-    AirSocket host(wifi_settings::kHostAddress);
-    ASSERT_TRUE(host.ok());
-    BootInRole(Client, JoinGame);
-    Board_t board;
-    BoardWithBricks(board, 2, 0, 4, 4);
+    HostOfTheClient host;
+    ASSERT_TRUE(host.socket.ok());
     // The game before ended with the client's third win: the answer, the
     // late end and this game's records carry it; this game's end, a fourth.
-    GameState_t answer = JoinAnswer();
-    answer.overallScores[1] = 3;
-    GameState_t ended = answer;
+    GameState_t ended = host.answer;
     ended.player.acknowledge = 0;
     ended.hostDead = 1;
     ended.winner = 1;
@@ -225,29 +269,12 @@ TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
     playing.gameDone = 0;
     GameState_t ownEnd = ended;
     ownEnd.overallScores[1] = 4;
+    // A late end record of the game before, right behind the board.
+    host.behind = &ended;
+    const auto exchange = [&] { host.Exchange(); };
 
-    uint32_t client = 0;
-    bool boarded = false;
-    int rejoins = 0;
-    const auto exchange = [&] {
-        for (const auto& d : host.take_all()) {
-            SpecificPlayerInfo_t r;
-            std::memcpy(&r, d.data(), sizeof r);
-            client = r.IP_address;
-            if (r.joined && !r.acknowledge) host.send(client, Bytes(&answer, sizeof answer));
-            if (r.joined && r.acknowledge && !boarded) {
-                host.send(client, Bytes(board, sizeof board));
-                // A late end record of the game before, right behind the board.
-                host.send(client, Bytes(&ended, sizeof ended));
-                boarded = true;
-            } else if (r.joined && r.acknowledge) {
-                ++rejoins;
-            }
-        }
-    };
-    ASSERT_TRUE(run_until([&] { return boarded; }, 20000, exchange));
     // The arena is drawn, the play threads start and take the late record.
-    ASSERT_TRUE(run_until([] { return kernel_test::thread_named("SendDataToHost") != nullptr; }, 20000, exchange));
+    ASSERT_TRUE(host.ClientPlays());
     const uint64_t boarded_ms = board_ms();
     ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 300; }, 20000, exchange));
     EXPECT_EQ(kernel_test::thread_named("EndOfGameClient"), nullptr) << "a late end ended the new game";
@@ -255,16 +282,65 @@ TEST(EndOfGame, TheClientTakesNoLateEndOfTheGameBeforeButTheEndOfItsOwn)
     EXPECT_EQ(GState.gameDone, 0);
 
     // This game's own records, a late copy of the end before once more, then this game's end.
-    for (int i = 0; i < 3; ++i) host.send(client, Bytes(&playing, sizeof playing));
+    for (int i = 0; i < 3; ++i) host.Send(playing);
     ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 400; }, 20000, exchange));
-    host.send(client, Bytes(&ended, sizeof ended));
+    host.Send(ended);
     ASSERT_TRUE(run_until([&] { return board_ms() >= boarded_ms + 500; }, 20000, exchange));
     EXPECT_EQ(kernel_test::thread_named("EndOfGameClient"), nullptr) << "a late end ended the game under way";
-    host.send(client, Bytes(&ownEnd, sizeof ownEnd));
-    ASSERT_TRUE(run_until([&] { return rejoins > 0; }, 20000, exchange)) << "the client never ended the game";
+    host.Send(ownEnd);
+    ASSERT_TRUE(run_until([&] { return host.rejoins > 0; }, 20000, exchange)) << "the client never ended the game";
     const std::vector<sim::ScreenText> texts = sim::read_screen_text(sim::board().display.picture(), AsciiLib);
     const sim::ScreenText won = {125, 40, PLAYER_RED, "YOU WIN!"};
     EXPECT_NE(std::find(texts.begin(), texts.end(), won), texts.end());
+}
+
+// Late records of the game before reach a client in its next game, and then
+// a host started afresh takes it on: the game before's figure and bomb are
+// never drawn, and the fresh host's records, which count games won from 0
+// again, are followed once a run of them has come.
+TEST(EndOfGame, TheClientDrawsNoLateRecordOfTheGameBeforeAndFollowsAHostStartedAfresh)
+{
+    HostOfTheClient host;
+    ASSERT_TRUE(host.socket.ok());
+    // This game's records carry the client's third win; the game before's, two.
+    GameState_t playing = host.answer;
+    playing.player.acknowledge = 0;
+    GameState_t before = playing;
+    before.overallScores[1] = 2;
+    before.players[0] = {2, 0, RIGHT, PLAYER_BLUE};
+    before.bombs[0] = {2, 0, NONE, PLAYER_BLUE, 5, 1};
+    GameState_t fresh = playing;
+    fresh.overallScores[1] = 0;
+    fresh.players[0] = {0, 1, DOWN, PLAYER_BLUE};
+    GameState_t freshEnd = fresh;
+    freshEnd.clientDead = 1;
+    freshEnd.winner = 0;
+    freshEnd.gameDone = 1;
+    freshEnd.overallScores[0] = 1;
+    ASSERT_TRUE(host.ClientPlays());
+
+    // This game's records with the game before's between them, one in three.
+    uint32_t sent = 0;
+    bool beforeTaken = false;
+    ASSERT_FALSE(run_until([&] { return beforeTaken; }, board_ms() + 400, [&] {
+        host.Exchange();
+        if (board_ms() % 3 != 0) return;
+        host.Send(++sent % 3 == 0 ? before : playing);
+        beforeTaken = GState.bombs[0].alive || GState.players[0].positionX != HOST_START_X;
+    })) << "a record of the game before was taken";
+    const uint16_t bombEdge = sim::board().display.pixel(CellLeft(2) + 10, CellTop(0) + 16);
+    EXPECT_NE(bombEdge, PLAYER_BLUE) << "the game before's bomb was drawn";
+
+    // Only the fresh host's records from here on.
+    EXPECT_TRUE(run_until([] { return GState.players[0].positionY == 1; }, board_ms() + 500, [&] {
+        host.Exchange();
+        if (board_ms() % 3 == 0) host.Send(fresh);
+    })) << "the fresh host's records are never followed";
+    EXPECT_EQ(GState.overallScores[1], 0);
+    // Its game's end ends the client's game: the client asks for the next board.
+    host.Send(freshEnd);
+    EXPECT_TRUE(run_until([&] { return host.rejoins > 0; }, board_ms() + 2000, [&] { host.Exchange(); }))
+        << "the client never ended the game";
 }
 
 } // namespace

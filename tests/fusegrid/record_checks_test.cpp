@@ -172,4 +172,55 @@ TEST(StateRecord, AnEndIsTakenOnlyWhenItEndsTheGameUnderWay)
     }
 }
 
+TEST(StateRecord, ARecordWithFewerGamesWonIsAGameBeforesUntilARunOfThemShowsAFreshHost)
+{
+    // This game's records carry 2 and 5 games won.
+    const struct {
+        const char* what;
+        uint8_t host, client;
+        bool taken;
+    } cases[] = {
+        {"this game's", 2, 5, true},
+        {"the game before, won by the client", 2, 4, false},
+        {"the game before, won by the host", 1, 5, false},
+        {"two games before", 1, 4, false},
+        {"this game's end, a win counted", 3, 5, true},
+        {"fewer on one side, more on the other: not a game before's", 1, 6, true},
+        {"a tie before kept the counts: cannot be told apart", 2, 5, true},
+    };
+    for (const auto& c : cases) {
+        GameUnderWay game = {{2, 5}, 0};
+        GameState_t received = GoodState();
+        received.overallScores[0] = c.host;
+        received.overallScores[1] = c.client;
+        EXPECT_EQ(OfGameUnderWay(&game, received), c.taken) << c.what;
+        EXPECT_EQ(game.gamesWon[0], 2) << c.what;
+        EXPECT_EQ(game.gamesWon[1], 5) << c.what;
+    }
+
+    // Late records of a game before come between this game's: none of them
+    // is taken, however many.
+    GameUnderWay game = {{2, 5}, 0};
+    GameState_t before = GoodState();
+    before.overallScores[0] = 2;
+    before.overallScores[1] = 4;
+    GameState_t now = before;
+    now.overallScores[1] = 5;
+    for (uint32_t i = 0; i < 10 * FRESH_HOST_RUN; ++i) {
+        ASSERT_FALSE(OfGameUnderWay(&game, before)) << i;
+        if (i % (FRESH_HOST_RUN / 2) == 0) {
+            ASSERT_TRUE(OfGameUnderWay(&game, now)) << i;
+        }
+    }
+    // A host started afresh counts from 0: after a run of its records with
+    // none of this game's between, its counts are followed.
+    ASSERT_TRUE(OfGameUnderWay(&game, now));
+    GameState_t fresh = GoodState();
+    for (uint32_t i = 1; i < FRESH_HOST_RUN; ++i) ASSERT_FALSE(OfGameUnderWay(&game, fresh)) << i;
+    EXPECT_TRUE(OfGameUnderWay(&game, fresh));
+    EXPECT_EQ(game.gamesWon[0], 0);
+    EXPECT_EQ(game.gamesWon[1], 0);
+    EXPECT_TRUE(OfGameUnderWay(&game, fresh)) << "then every one of its records";
+}
+
 } // namespace

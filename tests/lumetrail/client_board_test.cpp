@@ -1,6 +1,7 @@
 // Lumetrail's client on the simulated board, with the game's own sources and
 // the test's own socket on the air as the host: the join, a join answer meant
-// for another place, and hostile state records during play.
+// for another place, hostile state records during play, and late records at
+// the end of a game.
 #include "game_on_air.h"
 #include "board.h"
 #include "board_models.h"
@@ -199,6 +200,62 @@ TEST(LumetrailClient, ForgedStateRecordsLeaveTheLabelsAndTrailsAsTheyWere)
     }
     EXPECT_EQ(lost, 0u) << "pixels of the labels, the separator or the trails erased";
     EXPECT_EQ(marked, 0u) << "pixels drawn left of the arena";
+}
+
+// A game that green won ends on a client whose late datagrams include
+// records from before the end: the first ones of the game, which still held
+// its acknowledgement of the join and say ready. They end neither its wait
+// for the host's answer to its acknowledgement nor its wait for the
+// restart; the host's answer and the restart that counts green's win do.
+TEST(LumetrailClient, RecordsFromBeforeTheEndEndNeitherOfItsWaits)
+{
+    AirSocket host(wifi_settings::kHostAddress);
+    ASSERT_TRUE(host.ok());
+    const uint32_t address = ClientJoinsAs(host, 0);
+    const SpecificPlayerInfo_t acknowledged{address, 0, 1, 0, 0, 1, 0};
+
+    GameState_t start = StartState();
+    start.ready = 1;
+    start.activePlayers = 2;
+    start.clients[0] = acknowledged;
+    GameState_t ended = start;
+    ended.clients[0].acknowledge = 0;
+    ended.players[0].alive = 0;
+    ended.players[1].alive = 0;
+    ended.alive = 1;
+    ended.gameDone = 1;
+    GameState_t answer = ended;
+    answer.ready = 0;
+    answer.clients[0] = acknowledged;
+    GameState_t restart = start;
+    restart.overallScores[2] = 1;
+
+    uint32_t acknowledgements = 0;
+    const auto send_each_5_ms = [&](const GameState_t& state) {
+        return [&, state] {
+            SpecificPlayerInfo_t mine{};
+            if (Last(host, &mine) && mine.acknowledge == 1) ++acknowledgements;
+            if (board_ms() % 5 == 0) host.send(address, Wire(state));
+        };
+    };
+    ASSERT_TRUE(run_until([&] { return acknowledgements > 0; }, board_ms() + 1000, send_each_5_ms(ended)))
+        << "the client acknowledges the end";
+    acknowledgements = 0;
+    run_until([] { return false; }, board_ms() + 300, send_each_5_ms(start));
+    EXPECT_GE(acknowledgements, 4u) << "a record of the game's start is no answer: the client goes on asking";
+
+    run_until([] { return false; }, board_ms() + 100, send_each_5_ms(answer));
+    acknowledgements = 0;
+    run_until([] { return false; }, board_ms() + 300, send_each_5_ms(start));
+    EXPECT_EQ(acknowledgements, 0u) << "the host's answer ended the acknowledgements";
+    EXPECT_EQ(kernel_test::thread_named("ReceiveFromHost"), nullptr)
+        << "a record of the game's start is no restart: the client still waits";
+    EXPECT_EQ(game.overallScores[2], 0);
+
+    EXPECT_TRUE(run_until([] { return kernel_test::thread_named("Draw") != nullptr; }, board_ms() + 1000,
+                          send_each_5_ms(restart)))
+        << "the restart that counts green's win starts the next game";
+    EXPECT_EQ(game.overallScores[2], 1);
 }
 
 } // namespace

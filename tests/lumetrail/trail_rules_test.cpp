@@ -328,6 +328,74 @@ TEST(LumetrailChecks, ARecordWithAWinNotYetCountedIsFromAnEarlierGame)
     }
 }
 
+// A client at the end of a game: which records end its wait for the host's
+// answer to its acknowledgement, and which its wait for the restart.
+TEST(LumetrailChecks, OnlyTheHostsAnswerAndRestartEndAClientsWaitsAtTheEnd)
+{
+    // The game ended with red 3, blue 0, green 5 and (unless said) green
+    // alone left; this is client 1 (green).
+    const uint8_t played[3] = {3, 0, 5};
+    enum Kind : uint8_t { Play, Done, Answer, Ready };
+    const struct {
+        Kind kind;         // what the host's record is: play (ready), the end (done), its answer (done, not ready), a restart (ready)
+        uint8_t ack;       // clients[1].acknowledge
+        uint8_t scores[3];
+        int32_t winner;    // of the game that ended, -1 for nobody left
+        bool answer;
+        bool restart;
+        const char* what;
+    } cases[] = {
+        {Answer, 1, {3, 0, 5}, 2, true, false, "the host's answer"},
+        {Answer, 0, {3, 0, 5}, 2, false, false, "the end, not yet acknowledged"},
+        {Answer, 1, {3, 0, 4}, 2, false, false, "the answer at the end of the game before"},
+        {Ready, 1, {3, 0, 6}, 2, true, true, "the restart with green's win counted"},
+        {Ready, 0, {3, 0, 6}, 2, false, false, "a new game's record that no longer holds the acknowledgement"},
+        {Play, 1, {3, 0, 5}, 2, false, false, "this game's start, still holding the join's acknowledgement"},
+        {Play, 1, {3, 0, 4}, 2, false, false, "the start of the game before"},
+        {Ready, 1, {4, 0, 5}, 2, false, false, "another player's win counted"},
+        {Ready, 1, {4, 0, 6}, 2, false, false, "two wins counted"},
+        {Done, 1, {3, 0, 5}, 2, false, false, "the end, still holding the acknowledgement of the game's start"},
+        {Ready, 1, {3, 0, 0}, 2, false, false, "green's score below the game's"},
+        {Ready, 1, {3, 0, 5}, -1, true, true, "nobody left: the restart..."},
+        {Play, 1, {3, 0, 5}, -1, true, true, "...and this game's start cannot be told apart"},
+        {Play, 1, {3, 0, 4}, -1, true, true, "nor the start of a game before"},
+    };
+    for (const auto& c : cases) {
+        GameState_t state{};
+        state.activePlayers = 2;
+        state.gameDone = c.kind == Done || c.kind == Answer;
+        state.ready = c.kind != Answer;
+        state.clients[1].acknowledge = c.ack;
+        std::memcpy(state.overallScores, c.scores, sizeof c.scores);
+        GameEnd end{c.winner, {}};
+        std::memcpy(end.scores, played, sizeof played);
+        EXPECT_EQ(AnswersAcknowledgement(state, 1, end), c.answer) << c.what;
+        EXPECT_EQ(IsRestartFor(state, 1, end), c.restart) << c.what;
+        EXPECT_FALSE(IsRestartFor(state, 2, end)) << "no third client: " << c.what;
+    }
+}
+
+TEST(LumetrailChecks, TheEndOfAGameKeepsItsWinnerAndScoresAndAWinAt255WrapsAsTheHostCountsIt)
+{
+    GameState_t ended{};
+    ended.players[1].alive = 1;
+    ended.players[2].alive = 1;
+    ended.overallScores[1] = 255;
+    ended.gameDone = 1;
+    const GameEnd end = EndOf(ended);
+    EXPECT_EQ(end.winner, 1) << "the first player left";
+    EXPECT_EQ(end.scores[1], 255);
+    GameState_t restart{};
+    restart.ready = 1;
+    restart.clients[0].acknowledge = 1;
+    restart.overallScores[1] = static_cast<uint8_t>(ended.overallScores[1] + 1);
+    EXPECT_TRUE(IsRestartFor(restart, 0, end));
+
+    ended.players[1].alive = 0;
+    ended.players[2].alive = 0;
+    EXPECT_EQ(EndOf(ended).winner, -1) << "nobody left";
+}
+
 TEST(LumetrailChecks, AHeadIsDrawnOnlyRightOfTheSeparator)
 {
     // The separator covers x 29..30; a head covers its centre +-2.
