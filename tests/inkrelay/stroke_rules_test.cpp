@@ -158,13 +158,11 @@ TEST(InkrelayRules, ShakeNeedsBothAxes)
 
 // ---- Undo and the sent mark, against a model of the peer ------------------------------
 
-// The own board (list and counts) and the peer's copy, with packets passed in
-// order as the link thread sends them.
-struct Boards {
+// The own board's list (each stroke a number) and its counts, as touches and
+// the undo button change them.
+struct OwnBoard {
     std::vector<int> own;
     StrokeCounts counts{};
-    std::vector<int> peer;
-    std::string sent;
     int next_id = 0;
 
     void Touch()
@@ -179,6 +177,14 @@ struct Boards {
         TakeBackStroke(&counts);
         own.resize(counts.stackPos);
     }
+};
+
+// The own board and the peer's copy, with packets passed in order as the
+// link thread sends them.
+struct Boards : OwnBoard {
+    std::vector<int> peer;
+    std::string sent;
+
     void Shake()
     {
         ClearCounts(&counts);
@@ -370,7 +376,7 @@ TEST(InkrelayRules, RepaintedOnlyWhereTheErasedStrokeWas)
 // each packet reaches the peer 5 ms later, or `late` ms later still. The peer
 // takes what arrives in the order it arrives. A sender that keeps no order
 // around its clears (`ordered` false) sends as the plain link does.
-struct LateLink {
+struct LateLink : OwnBoard {
     struct InFlight {
         uint32_t due;
         uint32_t order;
@@ -379,12 +385,9 @@ struct LateLink {
         int clears_before;   // clear packets sent before this one
     };
     bool ordered = true;
-    std::vector<int> own;
-    StrokeCounts counts{};
     ClearOrder clearOrder{};
     std::vector<int> peer;
     std::vector<InFlight> flying;
-    int next_id = 0;
     int clears_sent = 0;
     int clears_taken = 0;   // the newest clear the peer has taken, by its place
     uint32_t strokes_behind_a_clear = 0;   // taken by the peer after a later clear
@@ -395,18 +398,6 @@ struct LateLink {
     {
         flying.push_back({now + 5 + late, order++, action, id, clears_sent});
         if (action == PeerAction::ClearAll) ++clears_sent;
-    }
-    void Touch()
-    {
-        if (AppendStroke(&counts)) {
-            own.resize(counts.stackPos);
-            own.back() = next_id++;
-        }
-    }
-    void UndoPress()
-    {
-        TakeBackStroke(&counts);
-        own.resize(counts.stackPos);
     }
     void Shake(uint32_t late)
     {
